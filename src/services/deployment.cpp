@@ -40,7 +40,10 @@ DeploymentSettings Deployment::readFile(const QString &path)
         return settings;
     QSettings ini(path, QSettings::IniFormat);
     settings.apiKey = ini.value(QStringLiteral("api/key")).toString().trimmed();
-    const QString link = ini.value(QStringLiteral("api/default_link")).toString().trimmed();
+    QString link = ini.value(QStringLiteral("api/default_link")).toString().trimmed();
+    // The default link is a folder without a trailing "/"; the script path is appended to it as it is.
+    while (link.endsWith(QLatin1Char('/')))
+        link.chop(1);
     if (!link.isEmpty())
         settings.defaultApiLink = link;
     return settings;

@@ -185,40 +185,38 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByte
     bool timedOut = false;
     bool tooLarge = false;
 
+    // Every connection below ends with this frame-owned context, so no late signal of the reply (it is
+    // deleted later, from the event loop) can reach the flags of a finished request.
+    QObject context;
     // Connecting (and sending the request) is one phase, waiting for and reading the answer the other.
-    auto *connectTimer = new QTimer(r);
+    auto *connectTimer = new QTimer(&context);
     connectTimer->setSingleShot(true);
-    auto *receiveTimer = new QTimer(r);
+    connectTimer->setInterval(g_connectTimeout);
+    auto *receiveTimer = new QTimer(&context);
     receiveTimer->setSingleShot(true);
-    QObject::connect(connectTimer, &QTimer::timeout, r, [&timedOut, r] {
+    receiveTimer->setInterval(g_receiveTimeout);
+    const auto expire = [&timedOut, r] {
         timedOut = true;
         r->abort();
-    });
-    QObject::connect(receiveTimer, &QTimer::timeout, r, [&timedOut, r] {
-        timedOut = true;
-        r->abort();
-    });
-    QObject::connect(r, &QNetworkReply::uploadProgress, connectTimer,
+    };
+    QObject::connect(connectTimer, &QTimer::timeout, &context, expire);
+    QObject::connect(receiveTimer, &QTimer::timeout, &context, expire);
+    QObject::connect(r, &QNetworkReply::uploadProgress, &context,
                      [connectTimer](qint64, qint64) { connectTimer->start(); });
-    QObject::connect(r, &QNetworkReply::requestSent, r, [connectTimer, receiveTimer] {
-        connectTimer->stop();
-        receiveTimer->start();
-    });
-    const auto dataArrived = [connectTimer, receiveTimer] {
+    const auto waitForAnswer = [connectTimer, receiveTimer] {
         connectTimer->stop();
         receiveTimer->start();
     };
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, dataArrived);
-    QObject::connect(r, &QNetworkReply::downloadProgress, r,
-                     [&tooLarge, r, dataArrived](qint64 received, qint64 total) {
-                         dataArrived();
-                         if (received > g_maxAnswerBytes || total > g_maxAnswerBytes) {
+    QObject::connect(r, &QNetworkReply::requestSent, &context, waitForAnswer);
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &context, waitForAnswer);
+    QObject::connect(r, &QNetworkReply::downloadProgress, &context,
+                     [&tooLarge, r, waitForAnswer](qint64 received, qint64 total) {
+                         waitForAnswer();
+                         if (!tooLarge && (received > g_maxAnswerBytes || total > g_maxAnswerBytes)) {
                              tooLarge = true;
                              r->abort();
                          }
                      });
-    connectTimer->setInterval(g_connectTimeout);
-    receiveTimer->setInterval(g_receiveTimeout);
     connectTimer->start();
 
     if (!r->isFinished())

@@ -48,6 +48,15 @@ TestHttpServer::TestHttpServer(QObject *parent)
         qFatal("test server could not listen on 127.0.0.1");
 }
 
+TestHttpServer::~TestHttpServer()
+{
+    // The sockets die with the listening server; their signals must not reach this half-destroyed object.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+}
+
 quint16 TestHttpServer::port() const
 {
     return m_server.serverPort();

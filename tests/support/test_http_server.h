@@ -45,6 +45,7 @@ public:
     static Response text(const QByteArray &body, const QByteArray &contentType = "text/plain", int status = 200);
 
     explicit TestHttpServer(QObject *parent = nullptr);
+    ~TestHttpServer() override;
 
     quint16 port() const;
     QString url(const QString &path = QString()) const; // http://127.0.0.1:PORT + path

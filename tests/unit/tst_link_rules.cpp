@@ -60,7 +60,7 @@ private Q_SLOTS:
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[api]\nkey=abc123\ndefault_link=http://127.0.0.1:9/vantrel\n");
+            f.write("[api]\nkey=abc123\ndefault_link=http://127.0.0.1:9/vantrel/\n");
         }
         const auto settings = Deployment::readFile(path);
         QCOMPARE(settings.apiKey, QStringLiteral("abc123"));
