@@ -7,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,7 +31,7 @@ QNetworkAccessManager &manager()
     // requests. Intentionally never destroyed: it may outlive the application object at exit.
     static QNetworkAccessManager *nam = [] {
         auto *m = new QNetworkAccessManager();
-        m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         return m;
     }();
     return *nam;
@@ -154,21 +153,43 @@ QCoro::Task<HttpAnswer> HttpClient::post(QString url, QByteArray jsonBody)
     return send(QByteArrayLiteral("POST"), std::move(url), std::move(jsonBody));
 }
 
-QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByteArray body)
+namespace {
+
+struct RawAnswer {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QUrl location; // resolved against the request address; empty unless a redirect
+};
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    const QUrl url(urlText, QUrl::TolerantMode);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+void checkAddress(const QUrl &url)
+{
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty())
         throw HttpError(HttpError::Kind::InvalidAddress,
                         QStringLiteral("The API link is not a usable address; it must start with http:// or "
                                        "https://."));
+}
 
+// One exchange with the server. Transport failures throw; any status comes back as it is.
+QCoro::Task<RawAnswer> exchange(QByteArray verb, QUrl url, QByteArray body)
+{
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("X-Api-Key", Deployment::current().apiKey.toUtf8());
-    // Another host must never receive the API key through a redirect.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Redirects are followed by send() itself, and only within the same origin: another host must never
+    // receive the API key. (Qt 6.4's own redirect handling also merged two answers into one reply now
+    // and then on kept-alive connections.)
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 1)
     // HTTP/2 requests can hang until the server closes the connection before 6.5.1.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -228,39 +249,77 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByte
     const QNetworkReply::NetworkError error = r->error();
     if (tooLarge || timedOut)
         throw transportError(error, timedOut, tooLarge);
-
-    const QByteArray contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    if (statusAttr.isValid()) {
-        const int status = statusAttr.toInt();
-        if (status < 200 || status > 299) {
-            // The body of a refusal is carried along so a caller can show the server's message.
-            const QByteArray raw = r->readAll();
-            Decoded d = decodeNoThrow(contentType, raw);
-            std::optional<Json> decoded;
-            if (!d.error)
-                decoded = std::move(d.body);
-            else
-                decoded = Json(std::string(raw.constData(), size_t(raw.size())));
-            throw statusError(status, std::move(decoded));
-        }
-    }
-    if (error != QNetworkReply::NoError || !statusAttr.isValid())
+    if (!statusAttr.isValid())
         throw transportError(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error,
                              false, false);
+    RawAnswer answer;
+    answer.status = statusAttr.toInt();
+    answer.contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const bool isError = answer.status < 200 || answer.status > 299;
+    // A 2xx answer that broke off half-way is a transport failure, not a short answer.
+    if (!isError && error != QNetworkReply::NoError)
+        throw transportError(error, false, false);
+    answer.body = r->readAll();
+    const QVariant location = r->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (location.isValid() && !location.toUrl().isEmpty())
+        answer.location = url.resolved(location.toUrl());
+    co_return answer;
+}
 
-    const QByteArray raw = r->readAll();
-    reply.reset();
+} // namespace
+
+QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByteArray body)
+{
+    QUrl url(urlText, QUrl::TolerantMode);
+    checkAddress(url);
+
+    RawAnswer raw;
+    for (int hop = 0;; ++hop) {
+        raw = co_await exchange(verb, url, body);
+        const bool redirect = raw.status == 301 || raw.status == 302 || raw.status == 303 ||
+                              raw.status == 307 || raw.status == 308;
+        if (!redirect || raw.location.isEmpty())
+            break;
+        if (!sameOrigin(url, raw.location))
+            throw HttpError(HttpError::Kind::Network,
+                            QStringLiteral("The server redirected the request to another address, which the "
+                                           "terminal does not follow."),
+                            raw.status);
+        if (hop >= 5)
+            throw HttpError(HttpError::Kind::Network,
+                            QStringLiteral("The server redirected the request too many times."), raw.status);
+        // Like browsers: 307 and 308 repeat the request as it was, the others continue with a GET.
+        if (raw.status != 307 && raw.status != 308) {
+            verb = QByteArrayLiteral("GET");
+            body.clear();
+        }
+        url = raw.location;
+    }
+
+    if (raw.status < 200 || raw.status > 299) {
+        // The body of a refusal is carried along so a caller can show the server's message.
+        Decoded d = decodeNoThrow(raw.contentType, raw.body);
+        std::optional<Json> decoded;
+        if (!d.error)
+            decoded = std::move(d.body);
+        else
+            decoded = Json(std::string(raw.body.constData(), size_t(raw.body.size())));
+        throw statusError(raw.status, std::move(decoded));
+    }
 
     Decoded decoded;
-    if (raw.size() >= kWorkerDecodeBytes)
-        decoded = co_await QtConcurrent::run([raw, contentType] { return decodeNoThrow(contentType, raw); });
-    else
-        decoded = decodeNoThrow(contentType, raw);
+    if (raw.body.size() >= kWorkerDecodeBytes) {
+        const QByteArray bytes = std::move(raw.body);
+        const QByteArray contentType = raw.contentType;
+        decoded = co_await QtConcurrent::run([bytes, contentType] { return decodeNoThrow(contentType, bytes); });
+    } else {
+        decoded = decodeNoThrow(raw.contentType, raw.body);
+    }
     if (decoded.error)
-        throw HttpError(HttpError::Kind::MalformedAnswer, *decoded.error, statusAttr.toInt());
+        throw HttpError(HttpError::Kind::MalformedAnswer, *decoded.error, raw.status);
 
     HttpAnswer answer;
-    answer.statusCode = statusAttr.toInt();
+    answer.statusCode = raw.status;
     answer.isJson = decoded.isJson;
     answer.body = std::move(decoded.body);
     co_return answer;
