@@ -6,8 +6,7 @@ using namespace JsonForms;
 
 namespace {
 
-std::optional<double> realMember(const Json &object, std::string_view name)
-{
+std::optional<double> realMember(const Json &object, std::string_view name) {
     const auto text = textForm(member(object, name));
     if (!text)
         return std::nullopt;
@@ -20,8 +19,7 @@ std::optional<double> realMember(const Json &object, std::string_view name)
 
 } // namespace
 
-AttendanceRecord AttendanceRecord::fromJson(const Json &object)
-{
+AttendanceRecord AttendanceRecord::fromJson(const Json &object) {
     AttendanceRecord r;
     r.empPrintname = textForm(member(object, "emp_printname")).value_or(QString());
     r.morningIn = textForm(member(object, "morning_in"));
@@ -34,8 +32,7 @@ AttendanceRecord AttendanceRecord::fromJson(const Json &object)
     return r;
 }
 
-DashboardStats DashboardStats::fromJson(const Json &object)
-{
+DashboardStats DashboardStats::fromJson(const Json &object) {
     DashboardStats s;
     s.present = integerForm(member(object, "present"), QStringLiteral("0"), 0);
     s.absent = integerForm(member(object, "absent"), QStringLiteral("0"), 0);

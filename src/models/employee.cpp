@@ -2,8 +2,7 @@
 
 using namespace JsonForms;
 
-Employee Employee::fromJson(const Json &object)
-{
+Employee Employee::fromJson(const Json &object) {
     Employee e;
     e.empId = textForm(member(object, "emp_id")).value_or(QString());
     // A null "emp_printname" counts as absent, like a missing one.

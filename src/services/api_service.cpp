@@ -8,6 +8,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace JsonForms;
@@ -19,14 +20,12 @@ const QString kAuth = QStringLiteral("auth");
 const QString kAttendance = QStringLiteral("attendance");
 const QString kRecognize = QStringLiteral("recognize");
 
-QString bodyAddress(const QString &endpoint)
-{
+QString bodyAddress(const QString &endpoint) {
     return ApiService::queryAddress(ApiService::base(), endpoint, {});
 }
 
 // Every answer but the directory and recognition ones must be an object before "success" can be read.
-const Json &answerObject(const HttpAnswer &answer)
-{
+const Json &answerObject(const HttpAnswer &answer) {
     if (answer.body.is_object())
         return answer.body;
     if (!answer.isJson)
@@ -36,23 +35,19 @@ const Json &answerObject(const HttpAnswer &answer)
     throw FormatError(QStringLiteral("The server's answer is not the JSON object the terminal expects."));
 }
 
-bool isSuccess(const Json &object)
-{
+bool isSuccess(const Json &object) {
     const Json *success = member(object, "success");
     return success != nullptr && success->is_boolean() && success->get<bool>();
 }
 
-const Json &dataList(const Json &object)
-{
+const Json &dataList(const Json &object) {
     const Json *data = member(object, "data");
     if (data == nullptr || !data->is_array())
         throw FormatError(QStringLiteral("The server's answer does not hold the expected list."));
     return *data;
 }
 
-template <typename Record>
-QList<Record> recordList(const HttpAnswer &answer)
-{
+template <typename Record> QList<Record> recordList(const HttpAnswer &answer) {
     const Json &object = answerObject(answer);
     if (!isSuccess(object))
         return {};
@@ -67,8 +62,7 @@ QList<Record> recordList(const HttpAnswer &answer)
     return records;
 }
 
-QList<Json> objectList(const HttpAnswer &answer)
-{
+QList<Json> objectList(const HttpAnswer &answer) {
     const Json &object = answerObject(answer);
     if (!isSuccess(object))
         return {};
@@ -83,8 +77,7 @@ QList<Json> objectList(const HttpAnswer &answer)
     return rows;
 }
 
-QList<Json> objectsOnly(const Json &array)
-{
+QList<Json> objectsOnly(const Json &array) {
     QList<Json> rows;
     for (const Json &row : array) {
         if (row.is_object())
@@ -93,8 +86,7 @@ QList<Json> objectsOnly(const Json &array)
     return rows;
 }
 
-bool allNumbers(const Json &array)
-{
+bool allNumbers(const Json &array) {
     for (const Json &v : array) {
         if (!v.is_number())
             return false;
@@ -102,8 +94,7 @@ bool allNumbers(const Json &array)
     return true;
 }
 
-Json toRealArray(const Json &numbers)
-{
+Json toRealArray(const Json &numbers) {
     Json sample = Json::array();
     sample.get_ref<Json::array_t &>().reserve(numbers.size());
     for (const Json &v : numbers)
@@ -111,36 +102,31 @@ Json toRealArray(const Json &numbers)
     return sample;
 }
 
-QCoro::Task<Json> postAttendance(QString action, QString empId, GpsPosition position)
-{
+QCoro::Task<Json> postAttendance(QString action, QString empId, GpsPosition position) {
     const QString address = bodyAddress(kAttendance);
     const auto session = ApiService::getSession();
-    const QByteArray body =
-        ApiService::attendanceBody(action, empId, session.value(QStringLiteral("com_id")),
-                                   session.value(QStringLiteral("loc_id")), position);
+    const QByteArray body = ApiService::attendanceBody(action, empId, session.value(QStringLiteral("com_id")),
+                                                       session.value(QStringLiteral("loc_id")), position);
     const HttpAnswer answer = co_await HttpClient::post(address, body);
     co_return answerObject(answer);
 }
 
 } // namespace
 
-QString ApiService::base()
-{
+QString ApiService::base() {
     return AppConstants::composeApiUrl(ConfigService::getApiLink());
 }
 
-QMap<QString, QString> ApiService::getSession()
-{
+QMap<QString, QString> ApiService::getSession() {
     QMap<QString, QString> session;
     session.insert(QStringLiteral("com_id"), ConfigService::getComId().value_or(QString()));
     session.insert(QStringLiteral("loc_id"), ConfigService::getLocId().value_or(QString()));
     return session;
 }
 
-QString ApiService::queryAddress(const QString &scriptUrl, const QString &endpoint, const QueryPairs &pairs)
-{
-    QString address = scriptUrl + QStringLiteral("?endpoint=") +
-                      QString::fromLatin1(QUrl::toPercentEncoding(endpoint));
+QString ApiService::queryAddress(const QString &scriptUrl, const QString &endpoint, const QueryPairs &pairs) {
+    QString address =
+        scriptUrl + QStringLiteral("?endpoint=") + QString::fromLatin1(QUrl::toPercentEncoding(endpoint));
     for (const auto &[name, value] : pairs) {
         address += QLatin1Char('&') + QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('=') +
                    QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -150,8 +136,8 @@ QString ApiService::queryAddress(const QString &scriptUrl, const QString &endpoi
 
 namespace {
 
-QString sessionQuery(const QString &endpoint, ApiService::QueryPairs before, ApiService::QueryPairs after = {})
-{
+QString sessionQuery(const QString &endpoint, ApiService::QueryPairs before,
+                     ApiService::QueryPairs after = {}) {
     const auto session = ApiService::getSession();
     before.append({QStringLiteral("com_id"), session.value(QStringLiteral("com_id"))});
     before.append({QStringLiteral("loc_id"), session.value(QStringLiteral("loc_id"))});
@@ -161,37 +147,35 @@ QString sessionQuery(const QString &endpoint, ApiService::QueryPairs before, Api
 
 } // namespace
 
-QCoro::Task<QList<Employee>> ApiService::getEmployees()
-{
-    const QString address = sessionQuery(kEmployees, {}, {{QStringLiteral("status"), QStringLiteral("active")}});
+QCoro::Task<QList<Employee>> ApiService::getEmployees() {
+    const QString address =
+        sessionQuery(kEmployees, {}, {{QStringLiteral("status"), QStringLiteral("active")}});
     const HttpAnswer answer = co_await HttpClient::get(address);
     co_return recordList<Employee>(answer);
 }
 
-QCoro::Task<QList<AdminUser>> ApiService::getAdminUsers()
-{
+QCoro::Task<QList<AdminUser>> ApiService::getAdminUsers() {
     const QString address = sessionQuery(kAuth, {{QStringLiteral("action"), QStringLiteral("admin_users")}});
     const HttpAnswer answer = co_await HttpClient::get(address);
     co_return recordList<AdminUser>(answer);
 }
 
-QCoro::Task<QList<Json>> ApiService::getLocations(const QString &branch)
-{
-    const QString address = queryAddress(base(), QStringLiteral("locations"), {{QStringLiteral("branch"), branch}});
+QCoro::Task<QList<Json>> ApiService::getLocations(const QString &branch) {
+    const QString address =
+        queryAddress(base(), QStringLiteral("locations"), {{QStringLiteral("branch"), branch}});
     const HttpAnswer answer = co_await HttpClient::get(address);
     co_return objectList(answer);
 }
 
-QCoro::Task<QList<Json>> ApiService::getBranches()
-{
+QCoro::Task<QList<Json>> ApiService::getBranches() {
     const HttpAnswer answer = co_await HttpClient::get(queryAddress(base(), QStringLiteral("branches"), {}));
     co_return objectList(answer);
 }
 
-QCoro::Task<QList<Json>> ApiService::getAllLocations(std::optional<QString> apiLinkOverride)
-{
+QCoro::Task<QList<Json>> ApiService::getAllLocations(std::optional<QString> apiLinkOverride) {
     const QString script = apiLinkOverride ? AppConstants::composeApiUrl(apiLinkOverride) : base();
-    const HttpAnswer answer = co_await HttpClient::get(queryAddress(script, QStringLiteral("getalllocations"), {}));
+    const HttpAnswer answer =
+        co_await HttpClient::get(queryAddress(script, QStringLiteral("getalllocations"), {}));
     // The directory is read leniently: anything readable but unexpected is simply an empty directory.
     if (!answer.isJson)
         co_return QList<Json>{};
@@ -205,8 +189,7 @@ QCoro::Task<QList<Json>> ApiService::getAllLocations(std::optional<QString> apiL
     co_return QList<Json>{};
 }
 
-QCoro::Task<std::optional<DashboardStats>> ApiService::getStats()
-{
+QCoro::Task<std::optional<DashboardStats>> ApiService::getStats() {
     const HttpAnswer answer = co_await HttpClient::get(sessionQuery(QStringLiteral("stats"), {}));
     const Json &object = answerObject(answer);
     if (!isSuccess(object))
@@ -217,55 +200,58 @@ QCoro::Task<std::optional<DashboardStats>> ApiService::getStats()
     co_return DashboardStats::fromJson(*data);
 }
 
-QCoro::Task<QList<AttendanceRecord>> ApiService::getAttendance(const QString &date)
-{
+QCoro::Task<QList<AttendanceRecord>> ApiService::getAttendance(const QString &date) {
     const QString address = sessionQuery(kAttendance, {}, {{QStringLiteral("date"), date}});
     const HttpAnswer answer = co_await HttpClient::get(address);
     co_return recordList<AttendanceRecord>(answer);
 }
 
-QCoro::Task<QList<Json>> ApiService::getAllFaceEncodings()
-{
-    const HttpAnswer answer = co_await HttpClient::get(sessionQuery(QStringLiteral("faces"), {}));
-    co_return decodeFaceEncodings(answer);
+QCoro::Task<QList<Json>> ApiService::getAllFaceEncodings() {
+    HttpAnswer answer = co_await HttpClient::get(sessionQuery(QStringLiteral("faces"), {}));
+    co_return decodeFaceEncodings(std::move(answer));
 }
 
-QList<Json> ApiService::decodeFaceEncodings(const HttpAnswer &answer)
-{
-    const Json &object = answerObject(answer);
-    if (!isSuccess(object))
+QList<Json> ApiService::decodeFaceEncodings(HttpAnswer answer) {
+    answerObject(answer);
+    if (!isSuccess(answer.body))
         return {};
-    const Json &data = dataList(object);
+    dataList(answer.body);
+    // The answer is ours: samples that already hold reals only are moved into the entries, not copied.
+    Json &data = answer.body["data"];
     QList<Json> entries;
     entries.reserve(qsizetype(data.size()));
-    for (const Json &element : data) {
+    for (Json &element : data) {
         if (!element.is_object())
             continue;
-        const QString empId = textForm(member(element, "emp_id")).value_or(QString());
-        if (empId.isEmpty())
+        const auto empId = textForm(member(element, "emp_id"));
+        if (!empId || empId->isEmpty())
             continue;
-        const Json *encodings = member(element, "encodings");
-        if (encodings == nullptr || encodings->is_null())
-            encodings = member(element, "encoding");
-        const QList<Json> samples = parseEncodingSamples(encodings);
+        auto it = element.find("encodings");
+        if (it == element.end() || it->is_null())
+            it = element.find("encoding");
+        QList<Json> samples;
+        if (it != element.end() && it->is_array() && !it->empty() && it->front().is_number_float() &&
+            std::all_of(it->begin(), it->end(), [](const Json &v) { return v.is_number_float(); }))
+            samples.append(std::move(*it));
+        else
+            samples = parseEncodingSamples(it == element.end() ? nullptr : &*it);
         if (samples.isEmpty())
             continue;
         const Json *name = member(element, "emp_printname");
         const Json printname = (name == nullptr || name->is_null()) ? Json("") : *name;
-        const Json id = toStdString(empId);
-        for (const Json &sample : samples) {
+        const Json id = toStdString(*empId);
+        for (Json &sample : samples) {
             Json entry = Json::object();
             entry["emp_id"] = id;
             entry["emp_printname"] = printname;
-            entry["encoding"] = sample;
+            entry["encoding"] = std::move(sample);
             entries.append(std::move(entry));
         }
     }
     return entries;
 }
 
-QList<Json> ApiService::parseEncodingSamples(const Json *value)
-{
+QList<Json> ApiService::parseEncodingSamples(const Json *value) {
     if (value == nullptr || value->is_null())
         return {};
     Json decoded;
@@ -295,8 +281,7 @@ QList<Json> ApiService::parseEncodingSamples(const Json *value)
 }
 
 QByteArray ApiService::attendanceBody(const QString &action, const QString &empId, const QString &comId,
-                                      const QString &locId, const GpsPosition &position)
-{
+                                      const QString &locId, const GpsPosition &position) {
     Json body = Json::object();
     body["action"] = toStdString(action);
     body["emp_id"] = toStdString(empId);
@@ -317,8 +302,8 @@ QByteArray ApiService::attendanceBody(const QString &action, const QString &empI
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-QByteArray ApiService::recognizeBody(const QByteArray &imageBytes, const QString &comId, const QString &locId)
-{
+QByteArray ApiService::recognizeBody(const QByteArray &imageBytes, const QString &comId,
+                                     const QString &locId) {
     // The image travels four times; encode it once and append that text, instead of letting a JSON
     // library copy and escape it four times.
     const QByteArray b64 = imageBytes.toBase64();
@@ -347,22 +332,19 @@ QByteArray ApiService::recognizeBody(const QByteArray &imageBytes, const QString
     return body;
 }
 
-QCoro::Task<Json> ApiService::checkIn(const QString &empId, const GpsPosition &position)
-{
+QCoro::Task<Json> ApiService::checkIn(const QString &empId, const GpsPosition &position) {
     return postAttendance(QStringLiteral("checkin"), empId, position);
 }
 
-QCoro::Task<Json> ApiService::checkOut(const QString &empId, const GpsPosition &position)
-{
+QCoro::Task<Json> ApiService::checkOut(const QString &empId, const GpsPosition &position) {
     return postAttendance(QStringLiteral("checkout"), empId, position);
 }
 
-QCoro::Task<Json> ApiService::recognizeFaceImage(const QByteArray &imageBytes)
-{
+QCoro::Task<Json> ApiService::recognizeFaceImage(const QByteArray &imageBytes) {
     const QString address = bodyAddress(kRecognize);
     const auto session = getSession();
-    const QByteArray body =
-        recognizeBody(imageBytes, session.value(QStringLiteral("com_id")), session.value(QStringLiteral("loc_id")));
+    const QByteArray body = recognizeBody(imageBytes, session.value(QStringLiteral("com_id")),
+                                          session.value(QStringLiteral("loc_id")));
     const HttpAnswer answer = co_await HttpClient::post(address, body);
     if (answer.body.is_object())
         co_return answer.body;
@@ -374,15 +356,15 @@ QCoro::Task<Json> ApiService::recognizeFaceImage(const QByteArray &imageBytes)
     co_return substitute;
 }
 
-QCoro::Task<std::optional<Json>> ApiService::adminLogin(const QString &username, const QString &password)
-{
+QCoro::Task<std::optional<Json>> ApiService::adminLogin(const QString &username, const QString &password) {
     const QString address = bodyAddress(kAuth);
     Json body = Json::object();
     body["action"] = "admin_login";
     body["username"] = toStdString(username);
     body["password"] = toStdString(password);
     const std::string text = body.dump();
-    const HttpAnswer answer = co_await HttpClient::post(address, QByteArray(text.data(), qsizetype(text.size())));
+    const HttpAnswer answer =
+        co_await HttpClient::post(address, QByteArray(text.data(), qsizetype(text.size())));
     const Json &object = answerObject(answer);
     if (!isSuccess(object))
         co_return std::nullopt;
@@ -397,8 +379,7 @@ QCoro::Task<std::optional<Json>> ApiService::adminLogin(const QString &username,
 }
 
 void ApiService::saveLoggedInAdmin(const QString &comId, const QString &groupId, const QString &locId,
-                                   const QString &userId, const QString &username)
-{
+                                   const QString &userId, const QString &username) {
     using Key = PreferenceStore::Key;
     PreferenceStore::write({{Key::SessionUserId, userId},
                             {Key::SessionUsername, username},
@@ -407,8 +388,7 @@ void ApiService::saveLoggedInAdmin(const QString &comId, const QString &groupId,
                             {Key::SessionGroupId, groupId}});
 }
 
-std::optional<AdminUser> ApiService::getLoggedInAdmin()
-{
+std::optional<AdminUser> ApiService::getLoggedInAdmin() {
     using Key = PreferenceStore::Key;
     const auto username = PreferenceStore::text(Key::SessionUsername);
     if (!username || username->isEmpty())
@@ -422,13 +402,11 @@ std::optional<AdminUser> ApiService::getLoggedInAdmin()
     return admin;
 }
 
-void ApiService::logout()
-{
+void ApiService::logout() {
     PreferenceStore::clear();
     TokenVault::forget();
 }
 
-void ApiService::setTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
-{
+void ApiService::setTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
     HttpClient::setTimeouts(connect, receive);
 }

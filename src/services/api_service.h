@@ -61,7 +61,7 @@ public:
                                      const QString &locId, const GpsPosition &position);
     static QByteArray recognizeBody(const QByteArray &imageBytes, const QString &comId, const QString &locId);
     // The decoding of the "faces" answer, kept in one place: the flat list of one entry per sample.
-    static QList<Json> decodeFaceEncodings(const HttpAnswer &answer);
+    static QList<Json> decodeFaceEncodings(HttpAnswer answer);
     // Samples of one employee: each a non-empty JSON array of reals. Never fails.
     static QList<Json> parseEncodingSamples(const Json *value);
 };

@@ -14,27 +14,23 @@ namespace {
 QMutex g_mutex;
 std::optional<DeploymentSettings> g_settings;
 
-QString locateFile()
-{
+QString locateFile() {
     const QString name = QStringLiteral("deployment.ini");
     if (QCoreApplication::instance() != nullptr) {
         const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
         if (QFileInfo::exists(beside))
             return beside;
     }
-    return QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
-                                  QStringLiteral("Olvena/") + name);
+    return QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Olvena/") + name);
 }
 
 } // namespace
 
-QString Deployment::builtInDefaultApiLink()
-{
+QString Deployment::builtInDefaultApiLink() {
     return QStringLiteral("https://attendance.olvena.app/vantrel");
 }
 
-DeploymentSettings Deployment::readFile(const QString &path)
-{
+DeploymentSettings Deployment::readFile(const QString &path) {
     DeploymentSettings settings{QString(), builtInDefaultApiLink()};
     if (path.isEmpty())
         return settings;
@@ -49,16 +45,14 @@ DeploymentSettings Deployment::readFile(const QString &path)
     return settings;
 }
 
-DeploymentSettings Deployment::current()
-{
+DeploymentSettings Deployment::current() {
     QMutexLocker lock(&g_mutex);
     if (!g_settings)
         g_settings = readFile(locateFile());
     return *g_settings;
 }
 
-void Deployment::setForTesting(DeploymentSettings settings)
-{
+void Deployment::setForTesting(DeploymentSettings settings) {
     QMutexLocker lock(&g_mutex);
     g_settings = std::move(settings);
 }

@@ -6,8 +6,7 @@
 
 using namespace JsonForms;
 
-const QList<QList<double>> *FaceEncodingIndex::encodingsOf(const QString &empId) const
-{
+const QList<QList<double>> *FaceEncodingIndex::encodingsOf(const QString &empId) const {
     for (const auto &[id, vectors] : encodingsByEmployee) {
         if (id == empId)
             return &vectors;
@@ -15,8 +14,7 @@ const QList<QList<double>> *FaceEncodingIndex::encodingsOf(const QString &empId)
     return nullptr;
 }
 
-FaceEncodingIndex FaceService::buildEncodingIndex(const QList<Json> &rows)
-{
+FaceEncodingIndex FaceService::buildEncodingIndex(const QList<Json> &rows) {
     FaceEncodingIndex index;
     QHash<QString, qsizetype> position; // id → slot in encodingsByEmployee
     for (const Json &row : rows) {
@@ -43,22 +41,23 @@ FaceEncodingIndex FaceService::buildEncodingIndex(const QList<Json> &rows)
             slot = position.insert(id, index.encodingsByEmployee.size());
             index.encodingsByEmployee.append({id, {}});
         }
-        index.encodingsByEmployee[*slot].second.append(normalizeVector(vector));
+        index.encodingsByEmployee[*slot].second.append(normalizeVector(std::move(vector)));
     }
     return index;
 }
 
-QList<double> FaceService::normalizeVector(const QList<double> &vector)
-{
+QList<double> FaceService::normalizeVector(const QList<double> &vector) {
+    return normalizeVector(QList<double>(vector));
+}
+
+QList<double> FaceService::normalizeVector(QList<double> &&vector) {
     double sumOfSquares = 0;
-    for (double v : vector)
+    for (double v : std::as_const(vector))
         sumOfSquares += v * v;
     const double length = std::sqrt(sumOfSquares);
     if (length == 0)
-        return vector;
-    QList<double> unit;
-    unit.reserve(vector.size());
-    for (double v : vector)
-        unit.append(v / length);
-    return unit;
+        return std::move(vector);
+    for (double &v : vector)
+        v /= length;
+    return std::move(vector);
 }

@@ -22,4 +22,6 @@ public:
     static FaceEncodingIndex buildEncodingIndex(const QList<Json> &rows);
     // A new vector of unit length; an all-zero vector comes back unchanged.
     static QList<double> normalizeVector(const QList<double> &vector);
+    // The same, scaling a vector the caller gives away in place.
+    static QList<double> normalizeVector(QList<double> &&vector);
 };

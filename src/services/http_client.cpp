@@ -25,8 +25,7 @@ qint64 g_maxAnswerBytes = HttpClient::maxAnswerBytes;
 // Above this size an answer is parsed on a worker thread so the window keeps painting.
 constexpr qsizetype kWorkerDecodeBytes = 512 * 1024;
 
-QNetworkAccessManager &manager()
-{
+QNetworkAccessManager &manager() {
     // Created on first use and kept for the life of the process, so connections stay open between
     // requests. Intentionally never destroyed: it may outlive the application object at exit.
     static QNetworkAccessManager *nam = [] {
@@ -37,8 +36,7 @@ QNetworkAccessManager &manager()
     return *nam;
 }
 
-QString serverMessage(const std::optional<Json> &body)
-{
+QString serverMessage(const std::optional<Json> &body) {
     if (!body || !body->is_object())
         return {};
     const Json *message = JsonForms::member(*body, "message");
@@ -50,16 +48,14 @@ QString serverMessage(const std::optional<Json> &body)
     return text;
 }
 
-HttpError statusError(int status, std::optional<Json> body)
-{
+HttpError statusError(int status, std::optional<Json> body) {
     QString text = QStringLiteral("The server answered with an error (HTTP %1)").arg(status);
     const QString message = serverMessage(body);
     text += message.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + message;
     return HttpError(HttpError::Kind::BadStatus, text, status, std::move(body));
 }
 
-HttpError transportError(QNetworkReply::NetworkError code, bool timedOut, bool tooLarge)
-{
+HttpError transportError(QNetworkReply::NetworkError code, bool timedOut, bool tooLarge) {
     using K = HttpError::Kind;
     if (tooLarge)
         return HttpError(K::TooLarge, QStringLiteral("The server's answer is too large (over %1 MB).")
@@ -71,7 +67,8 @@ HttpError transportError(QNetworkReply::NetworkError code, bool timedOut, bool t
         return HttpError(K::ConnectionRefused,
                          QStringLiteral("Could not connect to the server: the connection was refused."));
     case QNetworkReply::HostNotFoundError:
-        return HttpError(K::HostNotFound, QStringLiteral("The server could not be found. Check the API link."));
+        return HttpError(K::HostNotFound,
+                         QStringLiteral("The server could not be found. Check the API link."));
     case QNetworkReply::SslHandshakeFailedError:
         return HttpError(K::Tls, QStringLiteral("A secure connection to the server could not be established "
                                                 "(its certificate was not accepted)."));
@@ -95,8 +92,7 @@ struct Decoded {
     std::optional<QString> error;
 };
 
-Decoded decodeNoThrow(const QByteArray &contentType, const QByteArray &body)
-{
+Decoded decodeNoThrow(const QByteArray &contentType, const QByteArray &body) {
     Decoded d;
     try {
         d.body = HttpClient::decodeBody(contentType, body, &d.isJson);
@@ -109,14 +105,12 @@ Decoded decodeNoThrow(const QByteArray &contentType, const QByteArray &body)
 
 } // namespace
 
-bool HttpClient::isJsonMediaType(const QByteArray &contentType)
-{
+bool HttpClient::isJsonMediaType(const QByteArray &contentType) {
     const QByteArray media = contentType.split(';').value(0).trimmed().toLower();
     return media == "application/json" || media == "text/json" || media.endsWith("+json");
 }
 
-Json HttpClient::decodeBody(const QByteArray &contentType, const QByteArray &body, bool *isJson)
-{
+Json HttpClient::decodeBody(const QByteArray &contentType, const QByteArray &body, bool *isJson) {
     const bool json = isJsonMediaType(contentType);
     if (isJson != nullptr)
         *isJson = json;
@@ -132,24 +126,20 @@ Json HttpClient::decodeBody(const QByteArray &contentType, const QByteArray &bod
     return value;
 }
 
-void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
-{
+void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
     g_connectTimeout = connect;
     g_receiveTimeout = receive;
 }
 
-void HttpClient::setMaxAnswerBytesForTesting(qint64 bytes)
-{
+void HttpClient::setMaxAnswerBytesForTesting(qint64 bytes) {
     g_maxAnswerBytes = bytes;
 }
 
-QCoro::Task<HttpAnswer> HttpClient::get(QString url)
-{
+QCoro::Task<HttpAnswer> HttpClient::get(QString url) {
     return send(QByteArrayLiteral("GET"), std::move(url), {});
 }
 
-QCoro::Task<HttpAnswer> HttpClient::post(QString url, QByteArray jsonBody)
-{
+QCoro::Task<HttpAnswer> HttpClient::post(QString url, QByteArray jsonBody) {
     return send(QByteArrayLiteral("POST"), std::move(url), std::move(jsonBody));
 }
 
@@ -162,16 +152,14 @@ struct RawAnswer {
     QUrl location; // resolved against the request address; empty unless a redirect
 };
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
+bool sameOrigin(const QUrl &a, const QUrl &b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-void checkAddress(const QUrl &url)
-{
+void checkAddress(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty())
@@ -181,8 +169,7 @@ void checkAddress(const QUrl &url)
 }
 
 // One exchange with the server. Transport failures throw; any status comes back as it is.
-QCoro::Task<RawAnswer> exchange(QByteArray verb, QUrl url, QByteArray body)
-{
+QCoro::Task<RawAnswer> exchange(QByteArray verb, QUrl url, QByteArray body) {
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("X-Api-Key", Deployment::current().apiKey.toUtf8());
@@ -268,8 +255,7 @@ QCoro::Task<RawAnswer> exchange(QByteArray verb, QUrl url, QByteArray body)
 
 } // namespace
 
-QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByteArray body)
-{
+QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByteArray body) {
     QUrl url(urlText, QUrl::TolerantMode);
     checkAddress(url);
 
@@ -311,7 +297,8 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByte
     if (raw.body.size() >= kWorkerDecodeBytes) {
         const QByteArray bytes = std::move(raw.body);
         const QByteArray contentType = raw.contentType;
-        decoded = co_await QtConcurrent::run([bytes, contentType] { return decodeNoThrow(contentType, bytes); });
+        decoded =
+            co_await QtConcurrent::run([bytes, contentType] { return decodeNoThrow(contentType, bytes); });
     } else {
         decoded = decodeNoThrow(raw.contentType, raw.body);
     }

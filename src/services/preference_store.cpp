@@ -10,8 +10,7 @@ namespace {
 
 QString g_iniPath; // empty: the platform's native store
 
-std::unique_ptr<QSettings> open()
-{
+std::unique_ptr<QSettings> open() {
     std::unique_ptr<QSettings> settings;
     if (g_iniPath.isEmpty())
         settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -25,8 +24,7 @@ std::unique_ptr<QSettings> open()
     return settings;
 }
 
-void syncOrThrow(QSettings &settings)
-{
+void syncOrThrow(QSettings &settings) {
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw StoreError(QStringLiteral("The settings of this terminal could not be saved."));
@@ -34,8 +32,7 @@ void syncOrThrow(QSettings &settings)
 
 } // namespace
 
-QString PreferenceStore::keyName(Key key)
-{
+QString PreferenceStore::keyName(Key key) {
     switch (key) {
     case Key::ApiLink:
         return QStringLiteral("config_api_link");
@@ -65,20 +62,17 @@ QString PreferenceStore::keyName(Key key)
     Q_UNREACHABLE();
 }
 
-QList<PreferenceStore::Key> PreferenceStore::allKeys()
-{
-    return {Key::ApiLink,       Key::ComId,           Key::LocId,        Key::CompanyName,
-            Key::LocationName,  Key::DarkMode,        Key::Token,        Key::SessionUserId,
-            Key::SessionUsername, Key::SessionComId,  Key::SessionLocId, Key::SessionGroupId};
+QList<PreferenceStore::Key> PreferenceStore::allKeys() {
+    return {Key::ApiLink,         Key::ComId,        Key::LocId,        Key::CompanyName,
+            Key::LocationName,    Key::DarkMode,     Key::Token,        Key::SessionUserId,
+            Key::SessionUsername, Key::SessionComId, Key::SessionLocId, Key::SessionGroupId};
 }
 
-bool PreferenceStore::contains(Key key)
-{
+bool PreferenceStore::contains(Key key) {
     return open()->contains(keyName(key));
 }
 
-std::optional<QString> PreferenceStore::text(Key key)
-{
+std::optional<QString> PreferenceStore::text(Key key) {
     const auto settings = open();
     const QVariant value = settings->value(keyName(key));
     if (!value.isValid())
@@ -89,8 +83,7 @@ std::optional<QString> PreferenceStore::text(Key key)
     return value.toString();
 }
 
-std::optional<bool> PreferenceStore::boolean(Key key)
-{
+std::optional<bool> PreferenceStore::boolean(Key key) {
     const auto settings = open();
     const QVariant value = settings->value(keyName(key));
     if (!value.isValid())
@@ -98,18 +91,15 @@ std::optional<bool> PreferenceStore::boolean(Key key)
     return value.toBool();
 }
 
-void PreferenceStore::setText(Key key, const QString &value)
-{
+void PreferenceStore::setText(Key key, const QString &value) {
     write({{key, QVariant(value)}});
 }
 
-void PreferenceStore::setBoolean(Key key, bool value)
-{
+void PreferenceStore::setBoolean(Key key, bool value) {
     write({{key, QVariant(value)}});
 }
 
-void PreferenceStore::write(const QList<std::pair<Key, QVariant>> &values)
-{
+void PreferenceStore::write(const QList<std::pair<Key, QVariant>> &values) {
     const auto settings = open();
     QList<std::pair<QString, QVariant>> previous;
     for (const auto &[key, value] : values) {
@@ -131,19 +121,16 @@ void PreferenceStore::write(const QList<std::pair<Key, QVariant>> &values)
     }
 }
 
-void PreferenceStore::clear()
-{
+void PreferenceStore::clear() {
     const auto settings = open();
     settings->clear();
     syncOrThrow(*settings);
 }
 
-void PreferenceStore::useFileForTesting(const QString &iniPath)
-{
+void PreferenceStore::useFileForTesting(const QString &iniPath) {
     g_iniPath = iniPath;
 }
 
-void PreferenceStore::useNativeStore()
-{
+void PreferenceStore::useNativeStore() {
     g_iniPath.clear();
 }

@@ -7,8 +7,8 @@
 #include <chrono>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <dpapi.h>
+#include <windows.h>
 #else
 #include <qt6keychain/keychain.h>
 #endif
@@ -22,8 +22,7 @@ const QString kService = QStringLiteral("Olvena");
 const QString kItem = QStringLiteral("token");
 
 #ifdef Q_OS_WIN
-std::optional<QByteArray> protect(const QByteArray &plain)
-{
+std::optional<QByteArray> protect(const QByteArray &plain) {
     DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData()))};
     DATA_BLOB out{};
     if (!CryptProtectData(&in, L"Olvena session", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
@@ -36,8 +35,7 @@ std::optional<QByteArray> protect(const QByteArray &plain)
 
 } // namespace
 
-QCoro::Task<void> TokenVault::store(QString token)
-{
+QCoro::Task<void> TokenVault::store(QString token) {
     if (g_memoryOnly) {
         g_memoryToken = token;
         PreferenceStore::setText(PreferenceStore::Key::Token, QString());
@@ -60,8 +58,7 @@ QCoro::Task<void> TokenVault::store(QString token)
 #endif
 }
 
-void TokenVault::forget()
-{
+void TokenVault::forget() {
     if (g_memoryOnly) {
         g_memoryToken.reset();
         return;
@@ -75,13 +72,11 @@ void TokenVault::forget()
 #endif
 }
 
-void TokenVault::useMemoryForTesting()
-{
+void TokenVault::useMemoryForTesting() {
     g_memoryOnly = true;
     g_memoryToken.reset();
 }
 
-std::optional<QString> TokenVault::memoryTokenForTesting()
-{
+std::optional<QString> TokenVault::memoryTokenForTesting() {
     return g_memoryToken;
 }

@@ -2,13 +2,11 @@
 
 #include "services/deployment.h"
 
-QString AppConstants::defaultApiLink()
-{
+QString AppConstants::defaultApiLink() {
     return Deployment::current().defaultApiLink;
 }
 
-QString AppConstants::editableDomainFromSavedValue(const std::optional<QString> &value)
-{
+QString AppConstants::editableDomainFromSavedValue(const std::optional<QString> &value) {
     const QString link = value.value_or(QString()).trimmed();
     if (link.isEmpty())
         return defaultApiLink();
@@ -19,7 +17,6 @@ QString AppConstants::editableDomainFromSavedValue(const std::optional<QString> 
     return link;
 }
 
-QString AppConstants::composeApiUrl(const std::optional<QString> &value)
-{
+QString AppConstants::composeApiUrl(const std::optional<QString> &value) {
     return editableDomainFromSavedValue(value) + scriptPath;
 }

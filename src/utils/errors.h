@@ -36,13 +36,13 @@ public:
 class HttpError : public AppError {
 public:
     enum class Kind {
-        InvalidAddress,  // nothing was sent: the link is not a usable http(s) address
+        InvalidAddress, // nothing was sent: the link is not a usable http(s) address
         ConnectionRefused,
         HostNotFound,
         Timeout,
         Tls,
-        Network,         // any other transport failure, including a dropped connection
-        BadStatus,       // an answer arrived with a status outside 200 to 299
+        Network,   // any other transport failure, including a dropped connection
+        BadStatus, // an answer arrived with a status outside 200 to 299
         TooLarge,
         MalformedAnswer, // labelled as JSON but not JSON
     };

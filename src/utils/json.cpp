@@ -1,22 +1,20 @@
 #include "utils/json.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace JsonForms {
 
-const Json *member(const Json &object, std::string_view name)
-{
+const Json *member(const Json &object, std::string_view name) {
     if (!object.is_object())
         return nullptr;
     const auto it = object.find(name);
     return it == object.end() ? nullptr : &*it;
 }
 
-std::optional<QString> textForm(const Json *value)
-{
+std::optional<QString> textForm(const Json *value) {
     if (value == nullptr || value->is_null())
         return std::nullopt;
     if (value->is_string())
@@ -40,8 +38,7 @@ struct SignedText {
     bool negative = false;
 };
 
-std::optional<SignedText> splitSign(const QString &text)
-{
+std::optional<SignedText> splitSign(const QString &text) {
     std::string s = text.toStdString();
     SignedText out;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -57,8 +54,7 @@ std::optional<SignedText> splitSign(const QString &text)
 
 } // namespace
 
-std::optional<qint64> parseDecimalInteger(const QString &text)
-{
+std::optional<qint64> parseDecimalInteger(const QString &text) {
     const auto split = splitSign(text);
     if (!split)
         return std::nullopt;
@@ -70,8 +66,7 @@ std::optional<qint64> parseDecimalInteger(const QString &text)
     return result;
 }
 
-std::optional<double> parseDecimalReal(const QString &text)
-{
+std::optional<double> parseDecimalReal(const QString &text) {
     const auto split = splitSign(text);
     if (!split)
         return std::nullopt;
@@ -83,8 +78,7 @@ std::optional<double> parseDecimalReal(const QString &text)
     return result;
 }
 
-qint64 integerForm(const Json *value, const QString &fallbackText, qint64 fallbackNumber)
-{
+qint64 integerForm(const Json *value, const QString &fallbackText, qint64 fallbackNumber) {
     if (value != nullptr) {
         if (value->is_number_integer() && !value->is_number_unsigned())
             return value->get<qint64>();
@@ -99,13 +93,11 @@ qint64 integerForm(const Json *value, const QString &fallbackText, qint64 fallba
     return parseDecimalInteger(text).value_or(fallbackNumber);
 }
 
-QString toQString(const std::string &utf8)
-{
+QString toQString(const std::string &utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-std::string toStdString(const QString &text)
-{
+std::string toStdString(const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), size_t(utf8.size()));
 }

@@ -17,8 +17,7 @@ namespace {
 const QString kPassword = QStringLiteral("hunter2-Secret!");
 
 // No error text may carry a secret or a request body.
-void verifyCleanText(const QString &text)
-{
+void verifyCleanText(const QString &text) {
     QVERIFY(!text.isEmpty());
     QVERIFY2(!text.contains(ApiFixture::apiKey), qPrintable(text));
     QVERIFY2(!text.contains(kPassword), qPrintable(text));
@@ -34,10 +33,11 @@ class TestApiFailures : public QObject {
     TestHttpServer *m_server = nullptr;
     QTcpServer plainPeer;
 
-    HttpError loginFailure()
-    {
+    HttpError loginFailure() {
         const auto outcome = await(ApiService::adminLogin(QStringLiteral("kim"), kPassword));
-        [&] { QVERIFY2(outcome.failed(), "the sign-in should have failed"); }();
+        [&] {
+            QVERIFY2(outcome.failed(), "the sign-in should have failed");
+        }();
         const auto error = outcome.errorAs<HttpError>();
         if (!error) {
             qWarning("not an HttpError: %s", qPrintable(outcome.errorText()));
@@ -47,42 +47,44 @@ class TestApiFailures : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         m_fixture.reset();
         m_server = new TestHttpServer(this);
         ApiFixture::configure(*m_server);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete m_server;
         m_server = nullptr;
     }
 
-    void statusOutsideTheRange_data()
-    {
+    void statusOutsideTheRange_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("bodyDump");
         QTest::addColumn<QString>("textPart");
         QTest::newRow("500 with a JSON message")
-            << 500 << QByteArray("application/json") << QByteArray(R"({"success":false,"message":"Database down"})")
-            << R"({"success":false,"message":"Database down"})" << "(HTTP 500): Database down";
+            << 500 << QByteArray("application/json")
+            << QByteArray(R"({"success":false,"message":"Database down"})")
+            << R"({"success":false,"message":"Database down"})"
+            << "(HTTP 500): Database down";
         QTest::newRow("401 refusal") << 401 << QByteArray("application/json")
                                      << QByteArray(R"({"success":false,"message":"Invalid API key"})")
-                                     << R"({"success":false,"message":"Invalid API key"})" << "(HTTP 401)";
-        QTest::newRow("404 HTML page") << 404 << QByteArray("text/html") << QByteArray("<h1>Not Found</h1>")
-                                       << "\"<h1>Not Found</h1>\"" << "(HTTP 404).";
-        QTest::newRow("502 broken JSON") << 502 << QByteArray("application/json") << QByteArray("{oops")
-                                         << "\"{oops\"" << "(HTTP 502).";
-        QTest::newRow("302 without a location") << 302 << QByteArray("application/json") << QByteArray()
-                                                << "null" << "(HTTP 302).";
+                                     << R"({"success":false,"message":"Invalid API key"})"
+                                     << "(HTTP 401)";
+        QTest::newRow("404 HTML page")
+            << 404 << QByteArray("text/html") << QByteArray("<h1>Not Found</h1>") << "\"<h1>Not Found</h1>\""
+            << "(HTTP 404).";
+        QTest::newRow("502 broken JSON")
+            << 502 << QByteArray("application/json") << QByteArray("{oops") << "\"{oops\""
+            << "(HTTP 502).";
+        QTest::newRow("302 without a location")
+            << 302 << QByteArray("application/json") << QByteArray() << "null"
+            << "(HTTP 302).";
     }
 
-    void statusOutsideTheRange()
-    {
+    void statusOutsideTheRange() {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
@@ -104,8 +106,7 @@ private Q_SLOTS:
         QCOMPARE(recognize.errorAs<HttpError>()->kind(), Kind::BadStatus);
     }
 
-    void transportFailures_data()
-    {
+    void transportFailures_data() {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<HttpError::Kind>("kind");
         QTest::newRow("dead port") << "dead" << Kind::ConnectionRefused;
@@ -119,8 +120,7 @@ private Q_SLOTS:
         QTest::newRow("labelled JSON, is not") << "malformed" << Kind::MalformedAnswer;
     }
 
-    void transportFailures()
-    {
+    void transportFailures() {
         QFETCH(QString, scenario);
         QFETCH(HttpError::Kind, kind);
         ApiService::setTimeoutsForTesting(400ms, 400ms);
@@ -130,8 +130,8 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             const quint16 port = probe.serverPort();
             probe.close();
-            ConfigService::setAllConfig(QStringLiteral("http://127.0.0.1:%1/v").arg(port), QStringLiteral("1"),
-                                        std::nullopt, QStringLiteral("2"), std::nullopt);
+            ConfigService::setAllConfig(QStringLiteral("http://127.0.0.1:%1/v").arg(port),
+                                        QStringLiteral("1"), std::nullopt, QStringLiteral("2"), std::nullopt);
         } else if (scenario == QLatin1String("hang")) {
             response.hang = true;
         } else if (scenario == QLatin1String("late")) {
@@ -152,8 +152,8 @@ private Q_SLOTS:
             ConfigService::setAllConfig(QStringLiteral("http://no-such-host.invalid/v"), QStringLiteral("1"),
                                         std::nullopt, QStringLiteral("2"), std::nullopt);
         } else if (scenario == QLatin1String("noscheme")) {
-            ConfigService::setAllConfig(QStringLiteral("attendance.example/v"), QStringLiteral("1"), std::nullopt,
-                                        QStringLiteral("2"), std::nullopt);
+            ConfigService::setAllConfig(QStringLiteral("attendance.example/v"), QStringLiteral("1"),
+                                        std::nullopt, QStringLiteral("2"), std::nullopt);
         } else if (scenario == QLatin1String("large")) {
             HttpClient::setMaxAnswerBytesForTesting(4096);
             response = TestHttpServer::json("{\"success\":true,\"pad\":\"" + QByteArray(10000, 'x') + "\"}");
@@ -171,8 +171,7 @@ private Q_SLOTS:
             QVERIFY(m_server->requests().isEmpty());
     }
 
-    void slowButSteadyAnswerIsNoTimeout()
-    {
+    void slowButSteadyAnswerIsNoTimeout() {
         // The receive limit is on silence, not on the whole transfer.
         ApiService::setTimeoutsForTesting(400ms, 400ms);
         auto response = TestHttpServer::json(R"({"success":true,"data":[{"emp_id":1},{"emp_id":2}]})");
@@ -184,8 +183,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.value->size(), 2);
     }
 
-    void unreadableAnswers_data()
-    {
+    void unreadableAnswers_data() {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         const QByteArray json = "application/json";
@@ -194,12 +192,12 @@ private Q_SLOTS:
         QTest::newRow("array where an object belongs") << json << QByteArray(R"([{"success":true}])");
         QTest::newRow("data of the wrong kind") << json << QByteArray(R"({"success":true,"data":{"a":1}})");
         QTest::newRow("data missing") << json << QByteArray(R"({"success":true})");
-        QTest::newRow("row not an object") << json << QByteArray(R"({"success":true,"data":[{"emp_id":1},3]})");
+        QTest::newRow("row not an object")
+            << json << QByteArray(R"({"success":true,"data":[{"emp_id":1},3]})");
         QTest::newRow("a JSON text") << json << QByteArray("\"success\"");
     }
 
-    void unreadableAnswers()
-    {
+    void unreadableAnswers() {
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         m_server->setDefaultResponse(TestHttpServer::text(body, contentType));
@@ -212,8 +210,7 @@ private Q_SLOTS:
         QVERIFY(await(ApiService::getLocations(QStringLiteral("1"))).failed());
     }
 
-    void operationSpecificShapes()
-    {
+    void operationSpecificShapes() {
         const auto fails = [this](const QByteArray &answer, auto task) {
             m_server->setDefaultResponse(TestHttpServer::json(answer));
             return await(std::move(task)).failed();
@@ -223,14 +220,14 @@ private Q_SLOTS:
         QVERIFY(fails(R"({"success":true,"data":{"a":1}})", ApiService::getAllFaceEncodings()));
         QVERIFY(fails(R"([])", ApiService::checkIn(QStringLiteral("1"))));
         QVERIFY(fails("", ApiService::checkOut(QStringLiteral("1"))));
-        QVERIFY(!fails(R"({"success":false,"message":"Already checked out"})", ApiService::checkOut(QStringLiteral("1"))));
+        QVERIFY(!fails(R"({"success":false,"message":"Already checked out"})",
+                       ApiService::checkOut(QStringLiteral("1"))));
         // One bad row fails the whole list, no partial result.
         QVERIFY(fails(R"({"success":true,"data":[{"total_work_hours":8},{"total_work_hours":"eight"}]})",
                       ApiService::getAttendance(QStringLiteral("2026-12-15"))));
     }
 
-    void signInAnswersWithoutAUsableToken_data()
-    {
+    void signInAnswersWithoutAUsableToken_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("token a number") << QByteArray(R"({"success":true,"data":{"token":12345}})");
         QTest::newRow("token missing") << QByteArray(R"({"success":true,"data":{"user_id":1}})");
@@ -239,8 +236,7 @@ private Q_SLOTS:
         QTest::newRow("data missing") << QByteArray(R"({"success":true})");
     }
 
-    void signInAnswersWithoutAUsableToken()
-    {
+    void signInAnswersWithoutAUsableToken() {
         QFETCH(QByteArray, answer);
         m_server->setDefaultResponse(TestHttpServer::json(answer));
         const auto outcome = await(ApiService::adminLogin(QStringLiteral("kim"), kPassword));
@@ -250,8 +246,7 @@ private Q_SLOTS:
         QVERIFY(!TokenVault::memoryTokenForTesting());
     }
 
-    void signInWithAStoreThatCannotBeWritten()
-    {
+    void signInWithAStoreThatCannotBeWritten() {
         const QString blocker = m_fixture.dir.filePath(QStringLiteral("blocker"));
         QFile f(blocker);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -265,8 +260,7 @@ private Q_SLOTS:
         verifyCleanText(outcome.errorText());
     }
 
-    void redirects()
-    {
+    void redirects() {
         // Same origin: followed, key and all.
         m_server->enqueue([this] {
             auto r = TestHttpServer::text("", "text/plain", 302);

@@ -13,8 +13,7 @@ namespace {
 
 const QString kScript = QStringLiteral("/vantrel/controller/getfunctionvantrel.php");
 
-QString pairsText(const Pairs &pairs)
-{
+QString pairsText(const Pairs &pairs) {
     QStringList parts;
     for (const auto &[k, v] : pairs)
         parts << k + QLatin1Char('=') + v;
@@ -22,9 +21,7 @@ QString pairsText(const Pairs &pairs)
 }
 
 // Runs an operation to completion and fails the test on an error.
-template <typename T>
-T ok(QCoro::Task<T> task)
-{
+template <typename T> T ok(QCoro::Task<T> task) {
     auto outcome = await(std::move(task));
     if (outcome.failed())
         qWarning("operation failed: %s", qPrintable(outcome.errorText()));
@@ -39,8 +36,7 @@ class TestApiWire : public QObject {
     ApiFixture m_fixture;
     TestHttpServer *m_server = nullptr;
 
-    const TestHttpServer::Request &lastRequest()
-    {
+    const TestHttpServer::Request &lastRequest() {
         static TestHttpServer::Request none;
         if (m_server->requests().isEmpty()) {
             qWarning("no request reached the server");
@@ -50,46 +46,74 @@ class TestApiWire : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         m_fixture.reset();
         m_server = new TestHttpServer(this);
         ApiFixture::configure(*m_server);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete m_server;
         m_server = nullptr;
     }
 
-    void queryRequests_data()
-    {
+    void queryRequests_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("expectedQuery");
-        QTest::newRow("employees") << "getEmployees" << "endpoint=employees&com_id=12&loc_id=3&status=active";
-        QTest::newRow("admin users") << "getAdminUsers" << "endpoint=auth&action=admin_users&com_id=12&loc_id=3";
-        QTest::newRow("locations") << "getLocations" << "endpoint=locations&branch=12";
-        QTest::newRow("branches") << "getBranches" << "endpoint=branches";
-        QTest::newRow("directory") << "getAllLocations" << "endpoint=getalllocations";
-        QTest::newRow("stats") << "getStats" << "endpoint=stats&com_id=12&loc_id=3";
-        QTest::newRow("attendance") << "getAttendance" << "endpoint=attendance&com_id=12&loc_id=3&date=2026-12-15";
-        QTest::newRow("faces") << "getAllFaceEncodings" << "endpoint=faces&com_id=12&loc_id=3";
+        QTest::newRow("employees") << "getEmployees"
+                                   << "endpoint=employees&com_id=12&loc_id=3&status=active";
+        QTest::newRow("admin users") << "getAdminUsers"
+                                     << "endpoint=auth&action=admin_users&com_id=12&loc_id=3";
+        QTest::newRow("locations") << "getLocations"
+                                   << "endpoint=locations&branch=12";
+        QTest::newRow("branches") << "getBranches"
+                                  << "endpoint=branches";
+        QTest::newRow("directory") << "getAllLocations"
+                                   << "endpoint=getalllocations";
+        QTest::newRow("stats") << "getStats"
+                               << "endpoint=stats&com_id=12&loc_id=3";
+        QTest::newRow("attendance") << "getAttendance"
+                                    << "endpoint=attendance&com_id=12&loc_id=3&date=2026-12-15";
+        QTest::newRow("faces") << "getAllFaceEncodings"
+                               << "endpoint=faces&com_id=12&loc_id=3";
     }
 
-    void queryRequests()
-    {
+    void queryRequests() {
         QFETCH(QString, operation);
         QFETCH(QString, expectedQuery);
         const QMap<QString, std::function<void()>> run{
-            {QStringLiteral("getEmployees"), [] { ok(ApiService::getEmployees()); }},
-            {QStringLiteral("getAdminUsers"), [] { ok(ApiService::getAdminUsers()); }},
-            {QStringLiteral("getLocations"), [] { ok(ApiService::getLocations(QStringLiteral("12"))); }},
-            {QStringLiteral("getBranches"), [] { ok(ApiService::getBranches()); }},
-            {QStringLiteral("getAllLocations"), [] { ok(ApiService::getAllLocations()); }},
-            {QStringLiteral("getStats"), [] { ok(ApiService::getStats()); }},
-            {QStringLiteral("getAttendance"), [] { ok(ApiService::getAttendance(QStringLiteral("2026-12-15"))); }},
-            {QStringLiteral("getAllFaceEncodings"), [] { ok(ApiService::getAllFaceEncodings()); }},
+            {QStringLiteral("getEmployees"),
+             [] {
+                 ok(ApiService::getEmployees());
+             }},
+            {QStringLiteral("getAdminUsers"),
+             [] {
+                 ok(ApiService::getAdminUsers());
+             }},
+            {QStringLiteral("getLocations"),
+             [] {
+                 ok(ApiService::getLocations(QStringLiteral("12")));
+             }},
+            {QStringLiteral("getBranches"),
+             [] {
+                 ok(ApiService::getBranches());
+             }},
+            {QStringLiteral("getAllLocations"),
+             [] {
+                 ok(ApiService::getAllLocations());
+             }},
+            {QStringLiteral("getStats"),
+             [] {
+                 ok(ApiService::getStats());
+             }},
+            {QStringLiteral("getAttendance"),
+             [] {
+                 ok(ApiService::getAttendance(QStringLiteral("2026-12-15")));
+             }},
+            {QStringLiteral("getAllFaceEncodings"),
+             [] {
+                 ok(ApiService::getAllFaceEncodings());
+             }},
         };
         run.value(operation)();
         QCOMPARE(m_server->requests().size(), 1);
@@ -104,8 +128,7 @@ private Q_SLOTS:
         QVERIFY(r.body.isEmpty());
     }
 
-    void nothingStoredGoesToTheDefaultLinkWithEmptyIds()
-    {
+    void nothingStoredGoesToTheDefaultLinkWithEmptyIds() {
         m_fixture.reset();
         Deployment::setForTesting({ApiFixture::apiKey, m_server->url(QStringLiteral("/default"))});
         ok(ApiService::getEmployees());
@@ -114,8 +137,7 @@ private Q_SLOTS:
         QCOMPARE(pairsText(r.query), QStringLiteral("endpoint=employees&com_id=&loc_id=&status=active"));
     }
 
-    void queryValuesAreEncoded()
-    {
+    void queryValuesAreEncoded() {
         const QString tricky = QStringLiteral("a&b=c d+é/?#%");
         ok(ApiService::getAttendance(tricky));
         const auto &r = lastRequest();
@@ -125,16 +147,14 @@ private Q_SLOTS:
         QVERIFY(r.target.contains("%26b%3Dc%20d%2B%C3%A9%2F%3F%23%25"));
     }
 
-    void directoryOverrideUsesTheTypedLinkOnly_data()
-    {
+    void directoryOverrideUsesTheTypedLinkOnly_data() {
         QTest::addColumn<QString>("suffix");
         QTest::newRow("bare") << "";
         QTest::newRow("trailing slash") << "/";
         QTest::newRow("script path") << "/controller/getfunctionvantrel.php";
     }
 
-    void directoryOverrideUsesTheTypedLinkOnly()
-    {
+    void directoryOverrideUsesTheTypedLinkOnly() {
         QFETCH(QString, suffix);
         TestHttpServer other;
         other.setDefaultResponse(TestHttpServer::json(R"([{"ComId":1,"LocId":"2"}])"));
@@ -147,8 +167,7 @@ private Q_SLOTS:
         QCOMPARE(ConfigService::getApiLink().value(), m_server->url(QStringLiteral("/vantrel"))); // untouched
     }
 
-    void newLinkTakesEffectWithTheNextRequest()
-    {
+    void newLinkTakesEffectWithTheNextRequest() {
         TestHttpServer other;
         ok(ApiService::getBranches());
         ApiFixture::configure(other, QStringLiteral("77"), QStringLiteral("88"));
@@ -158,8 +177,7 @@ private Q_SLOTS:
         QCOMPARE(pairsText(other.requests()[0].query), QStringLiteral("endpoint=stats&com_id=77&loc_id=88"));
     }
 
-    void attendanceBodies_data()
-    {
+    void attendanceBodies_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QVariantList>("position"); // latitude, longitude, accuracy; invalid = none
         QTest::addColumn<QByteArray>("expected");
@@ -172,8 +190,8 @@ private Q_SLOTS:
         QTest::newRow("whole numbers stay reals")
             << "checkin" << QVariantList{10.0, 20.0, 5.0}
             << head + R"(,"latitude":10.0,"longitude":20.0,"gps_accuracy":5.0})";
-        QTest::newRow("accuracy only") << "checkin" << QVariantList{QVariant(), QVariant(), 12.25}
-                                       << head + R"(,"gps_accuracy":12.25})";
+        QTest::newRow("accuracy only")
+            << "checkin" << QVariantList{QVariant(), QVariant(), 12.25} << head + R"(,"gps_accuracy":12.25})";
         QByteArray out = head;
         out.replace("checkin", "checkout");
         QTest::newRow("check-out differs only in action")
@@ -181,19 +199,21 @@ private Q_SLOTS:
             << out + R"(,"latitude":1.5,"longitude":-2.25,"gps_accuracy":3.0})";
     }
 
-    void attendanceBodies()
-    {
+    void attendanceBodies() {
         QFETCH(QString, action);
         QFETCH(QVariantList, position);
         QFETCH(QByteArray, expected);
         GpsPosition p;
-        const auto opt = [](const QVariant &v) { return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt; };
+        const auto opt = [](const QVariant &v) {
+            return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
+        };
         p.latitude = opt(position[0]);
         p.longitude = opt(position[1]);
         p.gpsAccuracy = opt(position[2]);
         m_server->setDefaultResponse(TestHttpServer::json(R"({"success":true,"morning_in":"08:00"})"));
-        const Json answer = ok(action == QLatin1String("checkin") ? ApiService::checkIn(QStringLiteral("E-5"), p)
-                                                                   : ApiService::checkOut(QStringLiteral("E-5"), p));
+        const Json answer =
+            ok(action == QLatin1String("checkin") ? ApiService::checkIn(QStringLiteral("E-5"), p)
+                                                  : ApiService::checkOut(QStringLiteral("E-5"), p));
         const auto &r = lastRequest();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.path, kScript);
@@ -204,8 +224,7 @@ private Q_SLOTS:
         QCOMPARE(answer.dump(), std::string(R"({"success":true,"morning_in":"08:00"})"));
     }
 
-    void recognizeBodyCarriesTheImageFourTimes()
-    {
+    void recognizeBodyCarriesTheImageFourTimes() {
         m_server->setDefaultResponse(TestHttpServer::json(R"({"success":true,"matched":true,"emp_id":5})"));
         const QByteArray image("\xff\xd8\xff\xe0 tiny jpeg \x00\x01", 17);
         const Json answer = ok(ApiService::recognizeFaceImage(image));
@@ -215,9 +234,10 @@ private Q_SLOTS:
         QCOMPARE(pairsText(r.query), QStringLiteral("endpoint=recognize"));
         const QByteArray b = image.toBase64();
         // Single quotes stand for double quotes, to keep the expected text readable.
-        QByteArray expected = "{'service':'python_fastapi','operation':'recognize','image_base64':'B','image':'B',"
-                              "'threshold':0.7,'top_k':3,'com_id':'12','loc_id':'3','payload':{'image_base64':'B',"
-                              "'image':'B','threshold':0.7,'top_k':3,'com_id':'12','loc_id':'3'}}";
+        QByteArray expected =
+            "{'service':'python_fastapi','operation':'recognize','image_base64':'B','image':'B',"
+            "'threshold':0.7,'top_k':3,'com_id':'12','loc_id':'3','payload':{'image_base64':'B',"
+            "'image':'B','threshold':0.7,'top_k':3,'com_id':'12','loc_id':'3'}}";
         expected.replace('\'', '"').replace(QByteArray("\"B\""), QByteArray("\"" + b + "\""));
         QCOMPARE(r.body, expected);
         // And it is JSON of the right kinds.
@@ -227,8 +247,7 @@ private Q_SLOTS:
         QVERIFY(parsed["payload"]["threshold"].is_number_float());
     }
 
-    void recognizeBodyEscapesSiteIds()
-    {
+    void recognizeBodyEscapesSiteIds() {
         ApiFixture::configure(*m_server, QStringLiteral("1\"2\\"), QStringLiteral("é\t x"));
         ok(ApiService::recognizeFaceImage(QByteArray("x")));
         const Json parsed = Json::parse(lastRequest().body.toStdString());
@@ -236,21 +255,22 @@ private Q_SLOTS:
         QCOMPARE(parsed["payload"]["loc_id"].get<std::string>(), std::string("é\t x"));
     }
 
-    void recognizeSubstitutes_data()
-    {
+    void recognizeSubstitutes_data() {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text answer") << QByteArray("text/html") << QByteArray("<h1>busy</h1>")
-                                     << R"({"success":false,"matched":false,"message":"Invalid recognize response","raw":"<h1>busy</h1>"})";
-        QTest::newRow("JSON list") << QByteArray("application/json") << QByteArray("[1]")
-                                   << R"({"success":false,"matched":false,"message":"Invalid recognize response","raw":[1]})";
-        QTest::newRow("empty answer") << QByteArray("application/json") << QByteArray()
-                                      << R"({"success":false,"matched":false,"message":"Invalid recognize response","raw":null})";
+        QTest::newRow("text answer")
+            << QByteArray("text/html") << QByteArray("<h1>busy</h1>")
+            << R"({"success":false,"matched":false,"message":"Invalid recognize response","raw":"<h1>busy</h1>"})";
+        QTest::newRow("JSON list")
+            << QByteArray("application/json") << QByteArray("[1]")
+            << R"({"success":false,"matched":false,"message":"Invalid recognize response","raw":[1]})";
+        QTest::newRow("empty answer")
+            << QByteArray("application/json") << QByteArray()
+            << R"({"success":false,"matched":false,"message":"Invalid recognize response","raw":null})";
     }
 
-    void recognizeSubstitutes()
-    {
+    void recognizeSubstitutes() {
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
@@ -259,8 +279,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(answer.dump()), expected);
     }
 
-    void adminLoginBodyAndSession()
-    {
+    void adminLoginBodyAndSession() {
         m_server->setDefaultResponse(TestHttpServer::json(
             R"({"success":true,"data":{"token":"t0k3n","user_id":4,"username":"kim","com_id":"12","loc_id":3}})"));
         const auto data = ok(ApiService::adminLogin(QStringLiteral("kim"), QStringLiteral("p\"ss wörd")));
@@ -269,23 +288,24 @@ private Q_SLOTS:
         const auto &r = lastRequest();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(pairsText(r.query), QStringLiteral("endpoint=auth"));
-        QCOMPARE(r.body, QByteArray("{\"action\":\"admin_login\",\"username\":\"kim\",\"password\":\"p\\\"ss w\xc3\xb6rd\"}"));
+        QCOMPARE(
+            r.body,
+            QByteArray(
+                "{\"action\":\"admin_login\",\"username\":\"kim\",\"password\":\"p\\\"ss w\xc3\xb6rd\"}"));
         QVERIFY(PreferenceStore::contains(PreferenceStore::Key::Token));
         QCOMPARE(TokenVault::memoryTokenForTesting().value_or(QString()), QStringLiteral("t0k3n"));
         // Signed in but not yet saved: a token without an administrator.
         QVERIFY(!ApiService::getLoggedInAdmin());
     }
 
-    void adminLoginRefusals_data()
-    {
+    void adminLoginRefusals_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("success false") << QByteArray(R"({"success":false,"message":"Invalid password"})");
         QTest::newRow("success as text") << QByteArray(R"({"success":"true","data":{"token":"t"}})");
         QTest::newRow("success as 1") << QByteArray(R"({"success":1,"data":{"token":"t"}})");
     }
 
-    void adminLoginRefusals()
-    {
+    void adminLoginRefusals() {
         QFETCH(QByteArray, answer);
         m_server->setDefaultResponse(TestHttpServer::json(answer));
         const auto outcome = await(ApiService::adminLogin(QStringLiteral("kim"), QStringLiteral("bad")));
@@ -294,8 +314,7 @@ private Q_SLOTS:
         QVERIFY(!PreferenceStore::contains(PreferenceStore::Key::Token));
     }
 
-    void recordAnswers()
-    {
+    void recordAnswers() {
         m_server->enqueue(TestHttpServer::json(
             R"({"success":true,"data":[{"emp_id":17,"full_name":"Ana"},{"emp_id":"18","emp_printname":"Bo","emp_active":"0"}]})"));
         const auto employees = ok(ApiService::getEmployees());
@@ -304,7 +323,8 @@ private Q_SLOTS:
         QCOMPARE(employees[0].empPrintname, QStringLiteral("Ana"));
         QCOMPARE(employees[1].empActive, 0);
 
-        m_server->enqueue(TestHttpServer::json(R"({"success":true,"data":[{"id":1,"username":"kim","comid":12}]})"));
+        m_server->enqueue(
+            TestHttpServer::json(R"({"success":true,"data":[{"id":1,"username":"kim","comid":12}]})"));
         const auto admins = ok(ApiService::getAdminUsers());
         QCOMPARE(admins.size(), 1);
         QCOMPARE(admins[0].comId, QStringLiteral("12"));
@@ -325,17 +345,18 @@ private Q_SLOTS:
         QCOMPARE(rows[0].totalWorkHours.value_or(0), 7.5);
         QVERIFY(!rows[1].isPresent());
 
-        m_server->enqueue(TestHttpServer::json(R"({"success":true,"data":[{"LocId":2,"LocationName":"Main"}]})"));
+        m_server->enqueue(
+            TestHttpServer::json(R"({"success":true,"data":[{"LocId":2,"LocationName":"Main"}]})"));
         const auto locations = ok(ApiService::getLocations(QStringLiteral("12")));
         QCOMPARE(locations.size(), 1);
         QCOMPARE(locations[0]["LocationName"].get<std::string>(), std::string("Main"));
 
-        m_server->enqueue(TestHttpServer::json(R"({"success":true,"data":[{"emp_id":7,"encodings":[[1,2],[3,4]]}]})"));
+        m_server->enqueue(
+            TestHttpServer::json(R"({"success":true,"data":[{"emp_id":7,"encodings":[[1,2],[3,4]]}]})"));
         QCOMPARE(ok(ApiService::getAllFaceEncodings()).size(), 2);
     }
 
-    void unsuccessfulAnswersGiveEmptyResults_data()
-    {
+    void unsuccessfulAnswersGiveEmptyResults_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("false") << QByteArray(R"({"success":false,"data":[{"emp_id":1}]})");
         QTest::newRow("text true") << QByteArray(R"({"success":"true","data":[{"emp_id":1}]})");
@@ -343,8 +364,7 @@ private Q_SLOTS:
         QTest::newRow("missing") << QByteArray(R"({"data":[{"emp_id":1}]})");
     }
 
-    void unsuccessfulAnswersGiveEmptyResults()
-    {
+    void unsuccessfulAnswersGiveEmptyResults() {
         QFETCH(QByteArray, answer);
         m_server->setDefaultResponse(TestHttpServer::json(answer));
         QVERIFY(ok(ApiService::getEmployees()).isEmpty());
@@ -358,23 +378,23 @@ private Q_SLOTS:
         QVERIFY(!stats.value->has_value());
     }
 
-    void directoryShapes_data()
-    {
+    void directoryShapes_data() {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("rows");
         const QByteArray json = "application/json";
-        QTest::newRow("bare array, non-objects skipped") << json << QByteArray(R"([{"ComId":1},2,"x",null,{"ComId":"2"}])") << 2;
+        QTest::newRow("bare array, non-objects skipped")
+            << json << QByteArray(R"([{"ComId":1},2,"x",null,{"ComId":"2"}])") << 2;
         QTest::newRow("wrapped array") << json << QByteArray(R"({"success":true,"data":[{"ComId":1}]})") << 1;
         QTest::newRow("data an object") << json << QByteArray(R"({"success":true,"data":{"ComId":1}})") << 0;
         QTest::newRow("unsuccessful") << json << QByteArray(R"({"success":false,"data":[{"ComId":1}]})") << 0;
         QTest::newRow("empty body") << json << QByteArray() << 0;
         QTest::newRow("text answer") << QByteArray("text/html") << QByteArray("<html>[]</html>") << 0;
-        QTest::newRow("charset parameter") << QByteArray("application/json; charset=utf-8") << QByteArray(R"([{"a":1}])") << 1;
+        QTest::newRow("charset parameter")
+            << QByteArray("application/json; charset=utf-8") << QByteArray(R"([{"a":1}])") << 1;
     }
 
-    void directoryShapes()
-    {
+    void directoryShapes() {
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, answer);
         QFETCH(int, rows);
@@ -384,8 +404,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.value->size(), rows);
     }
 
-    void severalRequestsAtOnceShareTheClient()
-    {
+    void severalRequestsAtOnceShareTheClient() {
         m_server->setDefaultResponse([] {
             auto r = TestHttpServer::json(R"({"success":true,"data":[]})");
             r.delayMs = 50;

@@ -19,8 +19,7 @@ struct ApiFixture {
 
     ApiFixture() { reset(); }
 
-    void reset()
-    {
+    void reset() {
         static int n = 0;
         PreferenceStore::useFileForTesting(dir.filePath(QStringLiteral("store-%1.ini").arg(++n)));
         TokenVault::useMemoryForTesting();
@@ -30,8 +29,8 @@ struct ApiFixture {
     }
 
     static void configure(const TestHttpServer &server, const QString &comId = QStringLiteral("12"),
-                          const QString &locId = QStringLiteral("3"))
-    {
-        ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), comId, std::nullopt, locId, std::nullopt);
+                          const QString &locId = QStringLiteral("3")) {
+        ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), comId, std::nullopt, locId,
+                                    std::nullopt);
     }
 };

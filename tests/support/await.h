@@ -10,16 +10,13 @@
 
 // QCoro::waitFor never returns when the awaited task throws, so every task a test waits for goes
 // through this wrapper, which turns the exception into a value first.
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
 
     bool failed() const { return error != nullptr; }
 
-    template <typename E>
-    std::optional<E> errorAs() const
-    {
+    template <typename E> std::optional<E> errorAs() const {
         if (!error)
             return std::nullopt;
         try {
@@ -31,8 +28,7 @@ struct Outcome {
         return std::nullopt;
     }
 
-    QString errorText() const
-    {
+    QString errorText() const {
         if (const auto e = errorAs<AppError>())
             return e->text();
         return error ? QStringLiteral("<not an AppError>") : QString();
@@ -43,9 +39,7 @@ struct Done {};
 
 namespace detail {
 
-template <typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
+template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task) {
     Outcome<T> outcome;
     try {
         outcome.value = co_await std::move(task);
@@ -55,8 +49,7 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
     co_return outcome;
 }
 
-inline QCoro::Task<Outcome<Done>> captureVoid(QCoro::Task<void> task)
-{
+inline QCoro::Task<Outcome<Done>> captureVoid(QCoro::Task<void> task) {
     Outcome<Done> outcome;
     try {
         co_await std::move(task);
@@ -69,13 +62,10 @@ inline QCoro::Task<Outcome<Done>> captureVoid(QCoro::Task<void> task)
 
 } // namespace detail
 
-template <typename T>
-Outcome<T> await(QCoro::Task<T> task)
-{
+template <typename T> Outcome<T> await(QCoro::Task<T> task) {
     return QCoro::waitFor(detail::capture(std::move(task)));
 }
 
-inline Outcome<Done> await(QCoro::Task<void> task)
-{
+inline Outcome<Done> await(QCoro::Task<void> task) {
     return QCoro::waitFor(detail::captureVoid(std::move(task)));
 }

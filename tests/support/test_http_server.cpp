@@ -5,8 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-QByteArray TestHttpServer::Request::header(const QByteArray &name) const
-{
+QByteArray TestHttpServer::Request::header(const QByteArray &name) const {
     for (const auto &[n, v] : headers) {
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return v;
@@ -14,24 +13,22 @@ QByteArray TestHttpServer::Request::header(const QByteArray &name) const
     return {};
 }
 
-int TestHttpServer::Request::headerCount(const QByteArray &name) const
-{
+int TestHttpServer::Request::headerCount(const QByteArray &name) const {
     int count = 0;
     for (const auto &[n, v] : headers)
         count += n.compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
     return count;
 }
 
-TestHttpServer::Response TestHttpServer::json(const QByteArray &body, int status)
-{
+TestHttpServer::Response TestHttpServer::json(const QByteArray &body, int status) {
     Response r;
     r.status = status;
     r.body = body;
     return r;
 }
 
-TestHttpServer::Response TestHttpServer::text(const QByteArray &body, const QByteArray &contentType, int status)
-{
+TestHttpServer::Response TestHttpServer::text(const QByteArray &body, const QByteArray &contentType,
+                                              int status) {
     Response r;
     r.status = status;
     r.contentType = contentType;
@@ -40,16 +37,14 @@ TestHttpServer::Response TestHttpServer::text(const QByteArray &body, const QByt
 }
 
 TestHttpServer::TestHttpServer(QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     m_default = json(R"({"success":true,"data":[]})");
     connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         qFatal("test server could not listen on 127.0.0.1");
 }
 
-TestHttpServer::~TestHttpServer()
-{
+TestHttpServer::~TestHttpServer() {
     // The sockets die with the listening server; their signals must not reach this half-destroyed object.
     for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
         socket->disconnect(this);
@@ -57,28 +52,23 @@ TestHttpServer::~TestHttpServer()
     }
 }
 
-quint16 TestHttpServer::port() const
-{
+quint16 TestHttpServer::port() const {
     return m_server.serverPort();
 }
 
-QString TestHttpServer::url(const QString &path) const
-{
+QString TestHttpServer::url(const QString &path) const {
     return QStringLiteral("http://127.0.0.1:%1").arg(port()) + path;
 }
 
-void TestHttpServer::enqueue(Response response)
-{
+void TestHttpServer::enqueue(Response response) {
     m_queue.append(std::move(response));
 }
 
-void TestHttpServer::setDefaultResponse(Response response)
-{
+void TestHttpServer::setDefaultResponse(Response response) {
     m_default = std::move(response);
 }
 
-void TestHttpServer::onNewConnection()
-{
+void TestHttpServer::onNewConnection() {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -88,8 +78,7 @@ void TestHttpServer::onNewConnection()
     }
 }
 
-void TestHttpServer::onReadyRead(QTcpSocket *socket)
-{
+void TestHttpServer::onReadyRead(QTcpSocket *socket) {
     QByteArray &buffer = m_buffers[socket];
     buffer += socket->readAll();
     for (;;) {
@@ -145,8 +134,7 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
     }
 }
 
-void TestHttpServer::respond(QTcpSocket *socket, const Response &response)
-{
+void TestHttpServer::respond(QTcpSocket *socket, const Response &response) {
     if (response.drop) {
         socket->abort();
         return;

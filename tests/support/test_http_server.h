@@ -34,15 +34,16 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         int delayMs = 0;
-        bool drop = false;  // close the connection without answering
-        bool hang = false;  // accept the request and never answer
+        bool drop = false; // close the connection without answering
+        bool hang = false; // accept the request and never answer
         QList<std::pair<QByteArray, QByteArray>> extraHeaders;
-        int trickleChunks = 0;      // send the body in this many pieces ...
-        int trickleIntervalMs = 0;  // ... this far apart
+        int trickleChunks = 0;     // send the body in this many pieces ...
+        int trickleIntervalMs = 0; // ... this far apart
     };
 
     static Response json(const QByteArray &body, int status = 200);
-    static Response text(const QByteArray &body, const QByteArray &contentType = "text/plain", int status = 200);
+    static Response text(const QByteArray &body, const QByteArray &contentType = "text/plain",
+                         int status = 200);
 
     explicit TestHttpServer(QObject *parent = nullptr);
     ~TestHttpServer() override;

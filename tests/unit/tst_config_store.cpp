@@ -22,15 +22,13 @@ class TestConfigStore : public QObject {
 private Q_SLOTS:
     void initTestCase() { TokenVault::useMemoryForTesting(); }
 
-    void init()
-    {
+    void init() {
         static int n = 0;
         m_ini = m_dir.filePath(QStringLiteral("store-%1.ini").arg(++n));
         PreferenceStore::useFileForTesting(m_ini);
     }
 
-    void emptyStore()
-    {
+    void emptyStore() {
         QVERIFY(!ConfigService::isConfigured());
         QVERIFY(!ConfigService::getDarkMode());
         const auto all = ConfigService::getAllConfig();
@@ -40,10 +38,9 @@ private Q_SLOTS:
         QCOMPARE(all.value(QStringLiteral("darkMode")), QStringLiteral("false"));
     }
 
-    void setAllConfigTrimsAndKeepsNamesNotGiven()
-    {
-        ConfigService::setAllConfig(QStringLiteral(" http://h/v "), QStringLiteral(" 12 "), QStringLiteral(" Acme "),
-                                    QStringLiteral("3 "), QStringLiteral("Main"));
+    void setAllConfigTrimsAndKeepsNamesNotGiven() {
+        ConfigService::setAllConfig(QStringLiteral(" http://h/v "), QStringLiteral(" 12 "),
+                                    QStringLiteral(" Acme "), QStringLiteral("3 "), QStringLiteral("Main"));
         QCOMPARE(ConfigService::getComId().value(), QStringLiteral("12"));
         QCOMPARE(ConfigService::getLocId().value(), QStringLiteral("3"));
         QCOMPARE(ConfigService::getApiLink().value(), QStringLiteral("http://h/v"));
@@ -53,7 +50,7 @@ private Q_SLOTS:
                                     QStringLiteral("8"), QString());
         QCOMPARE(ConfigService::getComId().value(), QStringLiteral("7"));
         QCOMPARE(ConfigService::getCompanyName().value(), QStringLiteral("Acme")); // not given: kept
-        QCOMPARE(ConfigService::getLocationName().value(), QString());            // given empty: stored empty
+        QCOMPARE(ConfigService::getLocationName().value(), QString()); // given empty: stored empty
 
         // The store is a real file: a fresh reader sees what was saved.
         QSettings file(m_ini, QSettings::IniFormat);
@@ -61,28 +58,25 @@ private Q_SLOTS:
         QCOMPARE(file.value(QStringLiteral("config_company_name")).toString(), QStringLiteral("Acme"));
     }
 
-    void textsWithCommasAndQuotesSurvive()
-    {
+    void textsWithCommasAndQuotesSurvive() {
         const QString name = QStringLiteral("Lima, Souza & \"Filhos\" ; = [x]");
-        ConfigService::setAllConfig(QStringLiteral("http://h"), QStringLiteral("1"), name, QStringLiteral("2"),
-                                    std::nullopt);
+        ConfigService::setAllConfig(QStringLiteral("http://h"), QStringLiteral("1"), name,
+                                    QStringLiteral("2"), std::nullopt);
         QCOMPARE(ConfigService::getCompanyName().value(), name);
     }
 
-    void isConfigured_data()
-    {
+    void isConfigured_data() {
         QTest::addColumn<QVariant>("comId");
         QTest::addColumn<QVariant>("locId");
         QTest::addColumn<bool>("expected");
         QTest::newRow("both") << QVariant(QStringLiteral("1")) << QVariant(QStringLiteral("2")) << true;
         QTest::newRow("company missing") << QVariant() << QVariant(QStringLiteral("2")) << false;
         QTest::newRow("location empty") << QVariant(QStringLiteral("1")) << QVariant(QString()) << false;
-        QTest::newRow("blank counts, not trimmed") << QVariant(QStringLiteral(" ")) << QVariant(QStringLiteral("2"))
-                                                   << true;
+        QTest::newRow("blank counts, not trimmed")
+            << QVariant(QStringLiteral(" ")) << QVariant(QStringLiteral("2")) << true;
     }
 
-    void isConfigured()
-    {
+    void isConfigured() {
         QFETCH(QVariant, comId);
         QFETCH(QVariant, locId);
         if (comId.isValid())
@@ -93,8 +87,7 @@ private Q_SLOTS:
         QVERIFY(!ConfigService::getApiLink()); // no link stored is still configured when both ids are there
     }
 
-    void darkModeRoundTrip()
-    {
+    void darkModeRoundTrip() {
         QVERIFY(ConfigService::setDarkMode(true));
         QVERIFY(ConfigService::getDarkMode());
         QCOMPARE(ConfigService::getAllConfig().value(QStringLiteral("darkMode")), QStringLiteral("true"));
@@ -102,8 +95,7 @@ private Q_SLOTS:
         QVERIFY(!ConfigService::getDarkMode());
     }
 
-    void sessionRoundTripAndLogout()
-    {
+    void sessionRoundTripAndLogout() {
         ConfigService::setAllConfig(QStringLiteral("http://h"), QStringLiteral("1"), QStringLiteral("A"),
                                     QStringLiteral("2"), QStringLiteral("B"));
         ConfigService::setDarkMode(true);
@@ -132,15 +124,13 @@ private Q_SLOTS:
         QVERIFY(!TokenVault::memoryTokenForTesting());
     }
 
-    void emptyUsernameIsNoAdmin()
-    {
+    void emptyUsernameIsNoAdmin() {
         ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QString());
         QVERIFY(!ApiService::getLoggedInAdmin());
     }
 
-    void unusableStoreIsAnError()
-    {
+    void unusableStoreIsAnError() {
         // A store whose file would lie inside a regular file can be neither read nor written, even by root.
         const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
         {
@@ -164,8 +154,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError, ConfigService::getDarkMode());
     }
 
-    void fullDiskKeepsThePreviousConfiguration()
-    {
+    void fullDiskKeepsThePreviousConfiguration() {
         ConfigService::setAllConfig(QStringLiteral("http://h"), QStringLiteral("1"), QStringLiteral("A"),
                                     QStringLiteral("2"), QStringLiteral("B"));
         ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -184,8 +173,8 @@ private Q_SLOTS:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
         bool threw = false;
         try {
-            ConfigService::setAllConfig(QStringLiteral("http://new"), QStringLiteral("5"), QStringLiteral("C"),
-                                        QStringLiteral("6"), std::nullopt);
+            ConfigService::setAllConfig(QStringLiteral("http://new"), QStringLiteral("5"),
+                                        QStringLiteral("C"), QStringLiteral("6"), std::nullopt);
         } catch (const StoreError &) {
             threw = true;
         }
@@ -209,8 +198,7 @@ private Q_SLOTS:
         QVERIFY(ApiService::getLoggedInAdmin());
     }
 
-    void damagedFileIsReadAsFarAsItGoes()
-    {
+    void damagedFileIsReadAsFarAsItGoes() {
         QFile f(m_ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[General]\nconfig_com_id=4\n\x01\x02garbage without equals\nconfig_loc_id=5\n");

@@ -7,13 +7,11 @@
 
 namespace {
 
-Json j(const char *text)
-{
+Json j(const char *text) {
     return Json::parse(text);
 }
 
-HttpAnswer answerOf(const char *text)
-{
+HttpAnswer answerOf(const char *text) {
     HttpAnswer a;
     a.isJson = true;
     a.statusCode = 200;
@@ -21,8 +19,7 @@ HttpAnswer answerOf(const char *text)
     return a;
 }
 
-QString dumpSamples(const QList<Json> &samples)
-{
+QString dumpSamples(const QList<Json> &samples) {
     QStringList parts;
     for (const Json &s : samples)
         parts << QString::fromStdString(s.dump());
@@ -35,28 +32,40 @@ class TestFaceEncodings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void parseEncodingSamples_data()
-    {
+    void parseEncodingSamples_data() {
         QTest::addColumn<QString>("value"); // "<absent>" for no member at all
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absent") << "<absent>" << "";
-        QTest::newRow("null") << "null" << "";
-        QTest::newRow("one sample, integers become reals") << "[0.1, 2, 0.3]" << "[0.1,2.0,0.3]";
-        QTest::newRow("same as JSON text") << "\"  [0.1, 2, 0.3] \"" << "[0.1,2.0,0.3]";
-        QTest::newRow("empty text") << "\"  \"" << "";
-        QTest::newRow("text that is not JSON") << "\"[0.1, \"" << "";
-        QTest::newRow("text holding an object") << "\"{\\\"a\\\":1}\"" << "";
-        QTest::newRow("empty list") << "[]" << "";
-        QTest::newRow("number then text: nothing") << R"([1, 2, "x"])" << "";
-        QTest::newRow("two samples") << "[[1,2],[3.5]]" << "[1.0,2.0]|[3.5]";
-        QTest::newRow("bad inner samples skipped") << R"([[1,"x"],[],"s",[4],null,[[5]]])" << "[4.0]";
-        QTest::newRow("list of samples as text") << "\"[[1],[2]]\"" << "[1.0]|[2.0]";
-        QTest::newRow("an object") << R"({"0":1})" << "";
-        QTest::newRow("a number") << "5" << "";
+        QTest::newRow("absent") << "<absent>"
+                                << "";
+        QTest::newRow("null") << "null"
+                              << "";
+        QTest::newRow("one sample, integers become reals") << "[0.1, 2, 0.3]"
+                                                           << "[0.1,2.0,0.3]";
+        QTest::newRow("same as JSON text") << "\"  [0.1, 2, 0.3] \""
+                                           << "[0.1,2.0,0.3]";
+        QTest::newRow("empty text") << "\"  \""
+                                    << "";
+        QTest::newRow("text that is not JSON") << "\"[0.1, \""
+                                               << "";
+        QTest::newRow("text holding an object") << "\"{\\\"a\\\":1}\""
+                                                << "";
+        QTest::newRow("empty list") << "[]"
+                                    << "";
+        QTest::newRow("number then text: nothing") << R"([1, 2, "x"])"
+                                                   << "";
+        QTest::newRow("two samples") << "[[1,2],[3.5]]"
+                                     << "[1.0,2.0]|[3.5]";
+        QTest::newRow("bad inner samples skipped") << R"([[1,"x"],[],"s",[4],null,[[5]]])"
+                                                   << "[4.0]";
+        QTest::newRow("list of samples as text") << "\"[[1],[2]]\""
+                                                 << "[1.0]|[2.0]";
+        QTest::newRow("an object") << R"({"0":1})"
+                                   << "";
+        QTest::newRow("a number") << "5"
+                                  << "";
     }
 
-    void parseEncodingSamples()
-    {
+    void parseEncodingSamples() {
         QFETCH(QString, value);
         QFETCH(QString, expected);
         if (value == QLatin1String("<absent>")) {
@@ -72,19 +81,18 @@ private Q_SLOTS:
         }
     }
 
-    void decodeFaceEncodingsFlattensAndSkips()
-    {
-        const auto entries = ApiService::decodeFaceEncodings(answerOf(
-            "{\"success\":true,\"data\":["
-            "{\"emp_id\":7,\"emp_printname\":\"Ana\",\"encodings\":[0.1,2,0.3]},"
-            "{\"emp_id\":\"8\",\"encodings\":\"[[1,0],[0,1]]\"},"
-            "{\"emp_id\":\"9\",\"encodings\":null,\"encoding\":[3,4],\"emp_printname\":null},"
-            "{\"emp_printname\":\"no id\",\"encoding\":[1]},"
-            "{\"emp_id\":\"\",\"encoding\":[1]},"
-            "\"not an object\","
-            "{\"emp_id\":\"10\",\"encoding\":\"garbage\"},"
-            "{\"emp_id\":11,\"emp_printname\":42,\"encoding\":[1]}"
-            "]}"));
+    void decodeFaceEncodingsFlattensAndSkips() {
+        const auto entries = ApiService::decodeFaceEncodings(
+            answerOf("{\"success\":true,\"data\":["
+                     "{\"emp_id\":7,\"emp_printname\":\"Ana\",\"encodings\":[0.1,2,0.3]},"
+                     "{\"emp_id\":\"8\",\"encodings\":\"[[1,0],[0,1]]\"},"
+                     "{\"emp_id\":\"9\",\"encodings\":null,\"encoding\":[3,4],\"emp_printname\":null},"
+                     "{\"emp_printname\":\"no id\",\"encoding\":[1]},"
+                     "{\"emp_id\":\"\",\"encoding\":[1]},"
+                     "\"not an object\","
+                     "{\"emp_id\":\"10\",\"encoding\":\"garbage\"},"
+                     "{\"emp_id\":11,\"emp_printname\":42,\"encoding\":[1]}"
+                     "]}"));
         QStringList got;
         for (const Json &e : entries)
             got << QString::fromStdString(e.dump());
@@ -97,16 +105,16 @@ private Q_SLOTS:
                       }));
     }
 
-    void decodeFaceEncodingsAnswerShapes()
-    {
-        QVERIFY(ApiService::decodeFaceEncodings(answerOf(R"({"success":false,"data":[{"emp_id":1}]})")).isEmpty());
+    void decodeFaceEncodingsAnswerShapes() {
+        QVERIFY(ApiService::decodeFaceEncodings(answerOf(R"({"success":false,"data":[{"emp_id":1}]})"))
+                    .isEmpty());
         QVERIFY(ApiService::decodeFaceEncodings(answerOf(R"({"success":"true","data":[]})")).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(AppError, ApiService::decodeFaceEncodings(answerOf(R"({"success":true,"data":{}})")));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 ApiService::decodeFaceEncodings(answerOf(R"({"success":true,"data":{}})")));
         QVERIFY_THROWS_EXCEPTION(AppError, ApiService::decodeFaceEncodings(answerOf(R"([1,2])")));
     }
 
-    void buildEncodingIndex()
-    {
+    void buildEncodingIndex() {
         const QList<Json> rows{
             j(R"({"emp_id":"7","encoding":[3,4]})"),
             j(R"({"emp_id":12,"encoding":[0,5]})"),
@@ -131,8 +139,7 @@ private Q_SLOTS:
         QVERIFY(!index.encodingsOf(QStringLiteral("5")));
     }
 
-    void normalizeVector()
-    {
+    void normalizeVector() {
         const QList<double> input{3, 4};
         const QList<double> unit = FaceService::normalizeVector(input);
         QCOMPARE(unit, (QList<double>{0.6, 0.8}));

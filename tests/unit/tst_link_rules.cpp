@@ -11,15 +11,15 @@ class TestLinkRules : public QObject {
 private Q_SLOTS:
     void initTestCase() { Deployment::setForTesting({QStringLiteral("k"), defaultLink}); }
 
-    void editableDomain_data()
-    {
+    void editableDomain_data() {
         QTest::addColumn<std::optional<QString>>("value");
         QTest::addColumn<QString>("expected");
         const QString link = QStringLiteral("http://host:8787/vantrel");
         const QString script = QStringLiteral("/controller/getfunctionvantrel.php");
         QTest::newRow("none gives the default") << std::optional<QString>() << defaultLink;
         QTest::newRow("empty gives the default") << std::optional<QString>(QString()) << defaultLink;
-        QTest::newRow("blanks give the default") << std::optional<QString>(QStringLiteral("  \t ")) << defaultLink;
+        QTest::newRow("blanks give the default")
+            << std::optional<QString>(QStringLiteral("  \t ")) << defaultLink;
         QTest::newRow("bare link unchanged") << std::optional<QString>(link) << link;
         QTest::newRow("script path removed") << std::optional<QString>(link + script) << link;
         QTest::newRow("one slash removed") << std::optional<QString>(link + QStringLiteral("/")) << link;
@@ -36,15 +36,13 @@ private Q_SLOTS:
             << std::optional<QString>(QStringLiteral("example.com/")) << QStringLiteral("example.com");
     }
 
-    void editableDomain()
-    {
+    void editableDomain() {
         QFETCH(std::optional<QString>, value);
         QFETCH(QString, expected);
         QCOMPARE(AppConstants::editableDomainFromSavedValue(value), expected);
     }
 
-    void composeAddsTheScriptPathOnce()
-    {
+    void composeAddsTheScriptPathOnce() {
         const QString link = QStringLiteral("https://a.example/v");
         const QString expected = link + QStringLiteral("/controller/getfunctionvantrel.php");
         QCOMPARE(AppConstants::composeApiUrl(link), expected);
@@ -53,8 +51,7 @@ private Q_SLOTS:
         QCOMPARE(AppConstants::composeApiUrl(std::nullopt), defaultLink + AppConstants::scriptPath);
     }
 
-    void deploymentFileIsReadAndKeepsDefaults()
-    {
+    void deploymentFileIsReadAndKeepsDefaults() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("deployment.ini"));
         {
