@@ -16,9 +16,10 @@
 namespace {
 
 constexpr int kFaceSize = 100;
-// LBPH distances of the same person under kiosk conditions stay well below this; the confidence falls
-// linearly to 0 here.
-constexpr double kDistanceAtZero = 160.0;
+// The LBPH distance maps linearly onto a confidence that reaches 0 here. With this scale a terminal's
+// default threshold of 0.7 accepts distances up to about 78: the same person photographed again
+// scores about 0.8, a stranger about 0.55.
+constexpr double kDistanceAtZero = 260.0;
 
 cv::CascadeClassifier *cascade() {
     static std::once_flag once;
