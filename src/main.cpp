@@ -3,8 +3,7 @@
 
 #include <QApplication>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     VantrelApp::prepareApplication();
     // The stored brightness is in force before anything is drawn: no light first frame.

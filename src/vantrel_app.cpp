@@ -11,8 +11,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-void VantrelApp::prepareApplication()
-{
+void VantrelApp::prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Olvena"));
     QApplication::setApplicationDisplayName(QStringLiteral("Olvena"));
     QApplication::setOrganizationName(QStringLiteral("Olvena"));
@@ -23,8 +22,7 @@ void VantrelApp::prepareApplication()
 
 VantrelApp::VantrelApp(QWidget *parent)
     : QWidget(parent)
-    , m_navigator(new Navigator(this))
-{
+    , m_navigator(new Navigator(this)) {
     setWindowTitle(QStringLiteral("Olvena"));
     resize(defaultWidth, defaultHeight);
     setMinimumSize(360, 560);
@@ -32,7 +30,9 @@ VantrelApp::VantrelApp(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
 
-    const auto applyStyle = [] { qApp->setStyleSheet(ThemeService::theme().styleSheet()); };
+    const auto applyStyle = [] {
+        qApp->setStyleSheet(ThemeService::theme().styleSheet());
+    };
     applyStyle();
     connect(&ThemeService::instance(), &ThemeService::themeModeChanged, this, applyStyle);
 

@@ -2,16 +2,14 @@
 
 namespace ConfigOptions {
 
-QString field(const Json &row, std::string_view name)
-{
+QString field(const Json &row, std::string_view name) {
     return JsonForms::textForm(JsonForms::member(row, name)).value_or(QString()).trimmed();
 }
 
 namespace {
 
 QList<Option> distinct(const QList<Json> &rows, std::string_view idKey, std::string_view nameKey,
-                       const std::optional<QString> &companyFilter)
-{
+                       const std::optional<QString> &companyFilter) {
     QList<Option> options;
     for (const Json &row : rows) {
         if (companyFilter && field(row, "ComId") != *companyFilter)
@@ -22,7 +20,8 @@ QList<Option> distinct(const QList<Json> &rows, std::string_view idKey, std::str
         QString name = field(row, nameKey);
         if (name.isEmpty())
             name = id;
-        const auto it = std::find_if(options.begin(), options.end(), [&](const Option &o) { return o.id == id; });
+        const auto it =
+            std::find_if(options.begin(), options.end(), [&](const Option &o) { return o.id == id; });
         if (it == options.end())
             options.append({id, name});
         else
@@ -33,27 +32,24 @@ QList<Option> distinct(const QList<Json> &rows, std::string_view idKey, std::str
 
 } // namespace
 
-QList<Option> companies(const QList<Json> &rows)
-{
+QList<Option> companies(const QList<Json> &rows) {
     return distinct(rows, "ComId", "CompanyName", std::nullopt);
 }
 
-QList<Option> locations(const QList<Json> &rows, const std::optional<QString> &companyId)
-{
+QList<Option> locations(const QList<Json> &rows, const std::optional<QString> &companyId) {
     return distinct(rows, "LocId", "LocationName", companyId);
 }
 
-std::optional<QString> keepOrFirst(const std::optional<QString> &current, const QList<Option> &options)
-{
-    if (current && std::any_of(options.begin(), options.end(), [&](const Option &o) { return o.id == *current; }))
+std::optional<QString> keepOrFirst(const std::optional<QString> &current, const QList<Option> &options) {
+    if (current &&
+        std::any_of(options.begin(), options.end(), [&](const Option &o) { return o.id == *current; }))
         return current;
     if (options.isEmpty())
         return std::nullopt;
     return options.first().id;
 }
 
-QString nameOf(const std::optional<QString> &id, const QList<Option> &options)
-{
+QString nameOf(const std::optional<QString> &id, const QList<Option> &options) {
     if (!id)
         return {};
     for (const Option &o : options) {
@@ -63,8 +59,7 @@ QString nameOf(const std::optional<QString> &id, const QList<Option> &options)
     return {};
 }
 
-QString shown(const Option &option)
-{
+QString shown(const Option &option) {
     return option.name + QStringLiteral(" (") + option.id + QLatin1Char(')');
 }
 

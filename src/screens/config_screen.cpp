@@ -18,8 +18,7 @@ using namespace ConfigOptions;
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
+QString errorText(const std::exception &e) {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->text();
     return QString::fromUtf8(e.what());
@@ -28,8 +27,7 @@ QString errorText(const std::exception &e)
 } // namespace
 
 ConfigScreen::ConfigScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -42,8 +40,8 @@ ConfigScreen::ConfigScreen(QWidget *parent)
 
     QVBoxLayout *col = panel.column;
     auto *heading = makeLabel(QStringLiteral("System Settings"), 22, QFont::Bold);
-    auto *lead = makeLabel(QStringLiteral("Enter your system configuration details to proceed"), 13, QFont::Normal,
-                           QColor(Brand::slate));
+    auto *lead = makeLabel(QStringLiteral("Enter your system configuration details to proceed"), 13,
+                           QFont::Normal, QColor(Brand::slate));
     col->addWidget(heading);
     col->addSpacing(-12);
     col->addWidget(lead);
@@ -61,7 +59,8 @@ ConfigScreen::ConfigScreen(QWidget *parent)
     connect(m_loadButton, &QAbstractButton::clicked, this, [this] { loadCompanyLocationOptions(); });
     col->addWidget(m_loadButton);
 
-    m_company = new DropDown(QStringLiteral("Company"), QStringLiteral("business"), QStringLiteral("Select company"));
+    m_company =
+        new DropDown(QStringLiteral("Company"), QStringLiteral("business"), QStringLiteral("Select company"));
     m_company->setObjectName(QStringLiteral("company"));
     connect(m_company, &DropDown::picked, this, &ConfigScreen::onCompanyChanged);
     col->addWidget(m_company);
@@ -83,23 +82,24 @@ ConfigScreen::ConfigScreen(QWidget *parent)
     col->addWidget(m_save);
 
     auto *info = new NoticeBox(NoticeBox::Kind::Info);
-    info->setText(QStringLiteral("After changing API link, tap \"Load Company & Location\", select from dropdown, "
-                                 "then save."));
+    info->setText(
+        QStringLiteral("After changing API link, tap \"Load Company & Location\", select from dropdown, "
+                       "then save."));
     col->addWidget(info);
     col->addStretch();
 
-    const auto resizeHeader = [this, header] { header->setFixedHeight(std::max(120, height() / 4)); };
+    const auto resizeHeader = [this, header] {
+        header->setFixedHeight(std::max(120, height() / 4));
+    };
     installEventFilter(new ResizeWatcher(this, resizeHeader));
     rebuild();
 }
 
-void ConfigScreen::onFirstShown()
-{
+void ConfigScreen::onFirstShown() {
     loadSavedConfig();
 }
 
-void ConfigScreen::rebuild()
-{
+void ConfigScreen::rebuild() {
     const State &s = m_state;
     m_loadButton->setBusy(s.isLoadingOptions);
     m_loadButton->setText(s.isLoadingOptions ? QStringLiteral("Loading Company/Location...")
@@ -122,14 +122,12 @@ void ConfigScreen::rebuild()
     m_save->setBusy(s.isSaving);
 }
 
-void ConfigScreen::showError(const QString &message)
-{
+void ConfigScreen::showError(const QString &message) {
     m_state.errorMessage = message;
     rebuild();
 }
 
-QCoro::Task<void> ConfigScreen::loadSavedConfig()
-{
+QCoro::Task<void> ConfigScreen::loadSavedConfig() {
     QPointer<ConfigScreen> self(this);
     QMap<QString, QString> saved;
     try {
@@ -149,8 +147,7 @@ QCoro::Task<void> ConfigScreen::loadSavedConfig()
         co_await loadCompanyLocationOptions();
 }
 
-QCoro::Task<void> ConfigScreen::loadCompanyLocationOptions()
-{
+QCoro::Task<void> ConfigScreen::loadCompanyLocationOptions() {
     QPointer<ConfigScreen> self(this);
     const QString typed = m_apiLink->text();
     if (typed.isEmpty() || !typed.startsWith(QLatin1String("http"))) {
@@ -189,8 +186,7 @@ QCoro::Task<void> ConfigScreen::loadCompanyLocationOptions()
     }
 }
 
-void ConfigScreen::onCompanyChanged(const std::optional<QString> &companyId)
-{
+void ConfigScreen::onCompanyChanged(const std::optional<QString> &companyId) {
     if (!companyId)
         return;
     const QList<Option> locationOptions = locations(m_state.allLocationRows, companyId);
@@ -201,14 +197,12 @@ void ConfigScreen::onCompanyChanged(const std::optional<QString> &companyId)
     rebuild();
 }
 
-void ConfigScreen::onLocationChanged(const std::optional<QString> &locationId)
-{
+void ConfigScreen::onLocationChanged(const std::optional<QString> &locationId) {
     m_state.selectedLocationId = locationId;
     rebuild();
 }
 
-QCoro::Task<void> ConfigScreen::saveConfig()
-{
+QCoro::Task<void> ConfigScreen::saveConfig() {
     QPointer<ConfigScreen> self(this);
     if (!m_state.selectedCompanyId || m_state.selectedCompanyId->isEmpty()) {
         showError(QStringLiteral("Please select Company"));
@@ -230,8 +224,8 @@ QCoro::Task<void> ConfigScreen::saveConfig()
         const QString link = AppConstants::editableDomainFromSavedValue(typed);
         const QString companyName = nameOf(m_state.selectedCompanyId, m_state.companyOptions);
         const QString locationName = nameOf(m_state.selectedLocationId, m_state.locationOptions);
-        ConfigService::setAllConfig(link, *m_state.selectedCompanyId, companyName, *m_state.selectedLocationId,
-                                    locationName);
+        ConfigService::setAllConfig(link, *m_state.selectedCompanyId, companyName,
+                                    *m_state.selectedLocationId, locationName);
         if (self && self->isShown() && navigator()) {
             navigator()->replace(new LoginScreen());
             co_return; // replaced: this screen is no longer shown

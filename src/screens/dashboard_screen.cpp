@@ -8,8 +8,7 @@
 #include <QVBoxLayout>
 
 DashboardScreen::DashboardScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *band = new GradientBand(Brand::navyDeep, Brand::navy, this);

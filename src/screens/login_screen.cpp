@@ -16,8 +16,7 @@
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
+QString errorText(const std::exception &e) {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->text();
     return QString::fromUtf8(e.what());
@@ -26,14 +25,10 @@ QString errorText(const std::exception &e)
 // The divider with "OR LOGIN WITH" in its middle.
 class OrDivider : public ThemedWidget {
 public:
-    OrDivider()
-    {
-        setFixedHeight(24);
-    }
+    OrDivider() { setFixedHeight(24); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         const Theme &t = ThemeService::theme();
         QPainter p(this);
         const QString text = QStringLiteral("OR LOGIN WITH");
@@ -52,8 +47,7 @@ protected:
 } // namespace
 
 LoginScreen::LoginScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -160,20 +154,17 @@ LoginScreen::LoginScreen(QWidget *parent)
     rebuild();
 }
 
-void LoginScreen::onFirstShown()
-{
+void LoginScreen::onFirstShown() {
     loadEmployees();
 }
 
-void LoginScreen::resizeEvent(QResizeEvent *e)
-{
+void LoginScreen::resizeEvent(QResizeEvent *e) {
     Screen::resizeEvent(e);
     m_header->setFixedHeight(std::clamp(int(height() * 0.30), 120, 260));
     m_header->setCompact(height() < compactBelowHeight);
 }
 
-void LoginScreen::rebuild()
-{
+void LoginScreen::rebuild() {
     const State &s = m_state;
     m_body->setCurrentIndex(s.isLoading && s.adminUsers.isEmpty() ? 0 : 1);
     QList<std::pair<QString, QString>> entries;
@@ -187,15 +178,15 @@ void LoginScreen::rebuild()
         m_chosenId->setText(QStringLiteral("ID: ") + s.selectedAdmin->id);
     }
     m_password->edit()->setEchoMode(s.obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    m_password->setTrailingIcon(s.obscurePassword ? QStringLiteral("visibility_off") : QStringLiteral("visibility"));
+    m_password->setTrailingIcon(s.obscurePassword ? QStringLiteral("visibility_off")
+                                                  : QStringLiteral("visibility"));
     m_error->setVisible(s.errorMessage.has_value());
     m_error->setText(s.errorMessage.value_or(QString()));
     m_loginButton->setBusy(s.isLoading);
     m_loginButton->setEnabled(!s.isLoading && !s.adminUsers.isEmpty());
 }
 
-void LoginScreen::selectAdmin(const std::optional<QString> &adminId)
-{
+void LoginScreen::selectAdmin(const std::optional<QString> &adminId) {
     for (const AdminUser &a : m_state.adminUsers) {
         if (adminId && a.id == *adminId) {
             m_state.selectedAdmin = a;
@@ -206,14 +197,12 @@ void LoginScreen::selectAdmin(const std::optional<QString> &adminId)
     }
 }
 
-void LoginScreen::openSettings()
-{
+void LoginScreen::openSettings() {
     if (navigator())
         navigator()->push(new ConfigScreen());
 }
 
-QCoro::Task<void> LoginScreen::loadEmployees()
-{
+QCoro::Task<void> LoginScreen::loadEmployees() {
     QPointer<LoginScreen> self(this);
     m_state.isLoading = true;
     m_state.errorMessage.reset();
@@ -235,8 +224,7 @@ QCoro::Task<void> LoginScreen::loadEmployees()
     rebuild();
 }
 
-QCoro::Task<void> LoginScreen::login()
-{
+QCoro::Task<void> LoginScreen::login() {
     QPointer<LoginScreen> self(this);
     if (!m_state.selectedAdmin) {
         m_state.errorMessage = QStringLiteral("Please select an admin user");
@@ -264,8 +252,9 @@ QCoro::Task<void> LoginScreen::login()
                 const Json *v = JsonForms::member(*data, name);
                 return v == nullptr ? fallback : JsonForms::textForm(v).value_or(QString());
             };
-            ApiService::saveLoggedInAdmin(text("com_id", chosen.comId), chosen.groupId, text("loc_id", chosen.locId),
-                                          text("user_id", chosen.id), text("username", chosen.username));
+            ApiService::saveLoggedInAdmin(text("com_id", chosen.comId), chosen.groupId,
+                                          text("loc_id", chosen.locId), text("user_id", chosen.id),
+                                          text("username", chosen.username));
             if (navigator()) {
                 navigator()->replace(new DashboardScreen());
                 co_return;

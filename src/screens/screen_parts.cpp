@@ -6,23 +6,19 @@ HeroHeader::HeroHeader(const QString &icon, const QString &title, const QString 
     : GradientBand(Brand::navyDeep, Brand::navy, parent)
     , m_icon(icon)
     , m_title(title)
-    , m_subtitle(subtitle)
-{
+    , m_subtitle(subtitle) {
 }
 
-void HeroHeader::setCompact(bool compact)
-{
+void HeroHeader::setCompact(bool compact) {
     m_compact = compact;
     update();
 }
 
-HeroHeader::Sizes HeroHeader::sizes() const
-{
+HeroHeader::Sizes HeroHeader::sizes() const {
     return m_compact ? Sizes{30, 56, 18, 11, 10} : Sizes{40, 72, 24, 13, 16};
 }
 
-void HeroHeader::paintEvent(QPaintEvent *e)
-{
+void HeroHeader::paintEvent(QPaintEvent *e) {
     GradientBand::paintEvent(e);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -51,8 +47,7 @@ void HeroHeader::paintEvent(QPaintEvent *e)
     p.drawText(QRectF(-width() / 2.0 / k, y, width() / k, subtitleH), Qt::AlignCenter, m_subtitle);
 }
 
-ScrollPanel makeScrollPanel(QWidget *parent)
-{
+ScrollPanel makeScrollPanel(QWidget *parent) {
     auto *panel = new Panel(parent);
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 8, 0, 0);

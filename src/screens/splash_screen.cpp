@@ -13,8 +13,7 @@
 #include <cmath>
 
 SplashScreen::SplashScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     m_logo.setDuration(900);
     m_logo.setStartValue(0.0);
     m_logo.setEndValue(1.0);
@@ -37,16 +36,14 @@ SplashScreen::SplashScreen(QWidget *parent)
     });
 }
 
-void SplashScreen::onFirstShown()
-{
+void SplashScreen::onFirstShown() {
     m_logo.start();
     m_dots.start();
     // Not cancelled when the screen goes: navigate() checks that the screen is still shown.
     QTimer::singleShot(routeDelayMs, this, &SplashScreen::navigate);
 }
 
-SplashScreen::Route SplashScreen::decideRoute()
-{
+SplashScreen::Route SplashScreen::decideRoute() {
     bool hasToken = false;
     bool configured = false;
     try {
@@ -61,8 +58,7 @@ SplashScreen::Route SplashScreen::decideRoute()
     return hasToken ? Route::Dashboard : Route::Login;
 }
 
-void SplashScreen::navigate()
-{
+void SplashScreen::navigate() {
     const Route route = decideRoute();
     if (!isShown() || navigator() == nullptr)
         return;
@@ -79,8 +75,7 @@ void SplashScreen::navigate()
     }
 }
 
-double SplashScreen::elasticOut(double t)
-{
+double SplashScreen::elasticOut(double t) {
     if (t <= 0)
         return 0;
     if (t >= 1)
@@ -88,15 +83,13 @@ double SplashScreen::elasticOut(double t)
     return std::pow(2.0, -10 * t) * std::sin((t - 0.1) * 2 * M_PI / 0.4) + 1;
 }
 
-double SplashScreen::dotOpacity(double t, int i)
-{
+double SplashScreen::dotOpacity(double t, int i) {
     const double x = t + 0.33 * i;
     const double frac = x - std::floor(x);
     return 0.3 + 0.7 * std::clamp(std::sin(M_PI * frac), 0.0, 1.0);
 }
 
-void SplashScreen::setFrameForTesting(double logo, double dots)
-{
+void SplashScreen::setFrameForTesting(double logo, double dots) {
     m_logo.stop();
     m_dots.stop();
     m_logoValue = logo;
@@ -104,8 +97,7 @@ void SplashScreen::setFrameForTesting(double logo, double dots)
     update();
 }
 
-void paintSplashCircles(QPainter &p, const QSizeF &size)
-{
+void paintSplashCircles(QPainter &p, const QSizeF &size) {
     const double w = size.width();
     const double h = size.height();
     p.save();
@@ -122,8 +114,7 @@ void paintSplashCircles(QPainter &p, const QSizeF &size)
     p.restore();
 }
 
-void SplashScreen::paintEvent(QPaintEvent *)
-{
+void SplashScreen::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

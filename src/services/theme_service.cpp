@@ -3,8 +3,7 @@
 #include "services/config_service.h"
 #include "utils/errors.h"
 
-ThemeService &ThemeService::instance()
-{
+ThemeService &ThemeService::instance() {
     static ThemeService *service = new ThemeService();
     return *service;
 }
@@ -12,8 +11,7 @@ ThemeService &ThemeService::instance()
 ThemeService::ThemeService()
     : m_from(AppTheme::light())
     , m_to(m_from)
-    , m_current(m_from)
-{
+    , m_current(m_from) {
     m_animation.setDuration(animationMs);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
@@ -24,18 +22,15 @@ ThemeService::ThemeService()
     });
 }
 
-ThemeService::Mode ThemeService::themeMode()
-{
+ThemeService::Mode ThemeService::themeMode() {
     return instance().m_mode;
 }
 
-const Theme &ThemeService::theme()
-{
+const Theme &ThemeService::theme() {
     return instance().m_current;
 }
 
-void ThemeService::loadTheme()
-{
+void ThemeService::loadTheme() {
     bool dark = false;
     try {
         dark = ConfigService::getDarkMode();
@@ -45,14 +40,12 @@ void ThemeService::loadTheme()
     instance().apply(dark ? Mode::Dark : Mode::Light, false);
 }
 
-void ThemeService::setDarkMode(bool enabled)
-{
+void ThemeService::setDarkMode(bool enabled) {
     ConfigService::setDarkMode(enabled);
     instance().apply(enabled ? Mode::Dark : Mode::Light, true);
 }
 
-void ThemeService::apply(Mode mode, bool animate)
-{
+void ThemeService::apply(Mode mode, bool animate) {
     const Theme target = mode == Mode::Dark ? AppTheme::dark() : AppTheme::light();
     const bool changed = mode != m_mode;
     m_mode = mode;

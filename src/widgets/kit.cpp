@@ -16,13 +16,11 @@
 
 namespace {
 
-const Theme &theme()
-{
+const Theme &theme() {
     return ThemeService::theme();
 }
 
-void followTheme(QWidget *widget)
-{
+void followTheme(QWidget *widget) {
     QObject::connect(&ThemeService::instance(), &ThemeService::themeChanged, widget,
                      [widget] { widget->update(); });
 }
@@ -31,8 +29,7 @@ void followTheme(QWidget *widget)
 
 namespace Paint {
 
-void icon(QPainter &p, const QRectF &rect, const QString &name, const QColor &color, double size)
-{
+void icon(QPainter &p, const QRectF &rect, const QString &name, const QColor &color, double size) {
     p.save();
     p.setFont(Fonts::icons(size));
     p.setPen(color);
@@ -40,8 +37,7 @@ void icon(QPainter &p, const QRectF &rect, const QString &name, const QColor &co
     p.restore();
 }
 
-void spinner(QPainter &p, const QRectF &rect, const QColor &color, double width)
-{
+void spinner(QPainter &p, const QRectF &rect, const QColor &color, double width) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
@@ -55,8 +51,7 @@ void spinner(QPainter &p, const QRectF &rect, const QColor &color, double width)
     p.restore();
 }
 
-QColor withAlpha(QColor c, double alpha)
-{
+QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
     return c;
 }
@@ -64,8 +59,7 @@ QColor withAlpha(QColor c, double alpha)
 } // namespace Paint
 
 ThemedWidget::ThemedWidget(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     followTheme(this);
 }
 
@@ -73,31 +67,26 @@ IconView::IconView(const QString &name, double size, QColor color, QWidget *pare
     : ThemedWidget(parent)
     , m_name(name)
     , m_size(size)
-    , m_color(color)
-{
+    , m_color(color) {
     setFixedSize(sizeHint());
 }
 
-void IconView::setIcon(const QString &name)
-{
+void IconView::setIcon(const QString &name) {
     m_name = name;
     update();
 }
 
-void IconView::setColor(const QColor &color)
-{
+void IconView::setColor(const QColor &color) {
     m_color = color;
     update();
 }
 
-QSize IconView::sizeHint() const
-{
+QSize IconView::sizeHint() const {
     const int side = int(std::ceil(m_size)) + 2;
     return {side, side};
 }
 
-void IconView::paintEvent(QPaintEvent *)
-{
+void IconView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     Paint::icon(p, rect(), m_name, m_color.isValid() ? m_color : theme().primary, m_size);
 }
@@ -105,38 +94,33 @@ void IconView::paintEvent(QPaintEvent *)
 Spinner::Spinner(int diameter, QColor color, QWidget *parent)
     : ThemedWidget(parent)
     , m_diameter(diameter)
-    , m_color(color)
-{
+    , m_color(color) {
     setFixedSize(diameter, diameter);
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-void Spinner::paintEvent(QPaintEvent *)
-{
+void Spinner::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    Paint::spinner(p, rect(), m_color.isValid() ? m_color : theme().primary, std::max(2.0, m_diameter / 10.0));
+    Paint::spinner(p, rect(), m_color.isValid() ? m_color : theme().primary,
+                   std::max(2.0, m_diameter / 10.0));
 }
 
-void Spinner::showEvent(QShowEvent *)
-{
+void Spinner::showEvent(QShowEvent *) {
     m_timer.start();
 }
 
-void Spinner::hideEvent(QHideEvent *)
-{
+void Spinner::hideEvent(QHideEvent *) {
     m_timer.stop();
 }
 
 GradientBand::GradientBand(QColor from, QColor to, QWidget *parent)
     : ThemedWidget(parent)
     , m_from(from)
-    , m_to(to)
-{
+    , m_to(to) {
 }
 
-void GradientBand::paintEvent(QPaintEvent *)
-{
+void GradientBand::paintEvent(QPaintEvent *) {
     QPainter p(this);
     QLinearGradient g(rect().topLeft(), rect().bottomRight());
     g.setColorAt(0, m_from);
@@ -145,8 +129,7 @@ void GradientBand::paintEvent(QPaintEvent *)
 }
 
 GradientButton::GradientButton(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
-{
+    : QAbstractButton(parent) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(52);
@@ -157,16 +140,14 @@ GradientButton::GradientButton(const QString &text, QWidget *parent)
     followTheme(this);
 }
 
-void GradientButton::setBusy(bool busy)
-{
+void GradientButton::setBusy(bool busy) {
     m_busy = busy;
     setEnabled(!busy);
     busy ? m_tick.start() : m_tick.stop();
     update();
 }
 
-void GradientButton::paintEvent(QPaintEvent *)
-{
+void GradientButton::paintEvent(QPaintEvent *) {
     const Theme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -194,8 +175,7 @@ void GradientButton::paintEvent(QPaintEvent *)
 
 OutlinedButton::OutlinedButton(const QString &icon, const QString &text, QWidget *parent)
     : QAbstractButton(parent)
-    , m_icon(icon)
-{
+    , m_icon(icon) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(50);
@@ -206,15 +186,13 @@ OutlinedButton::OutlinedButton(const QString &icon, const QString &text, QWidget
     followTheme(this);
 }
 
-void OutlinedButton::setBusy(bool busy)
-{
+void OutlinedButton::setBusy(bool busy) {
     m_busy = busy;
     busy ? m_tick.start() : m_tick.stop();
     update();
 }
 
-void OutlinedButton::paintEvent(QPaintEvent *)
-{
+void OutlinedButton::paintEvent(QPaintEvent *) {
     const Theme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -242,20 +220,17 @@ void OutlinedButton::paintEvent(QPaintEvent *)
 }
 
 TextButton::TextButton(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
-{
+    : QAbstractButton(parent) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     followTheme(this);
 }
 
-QSize TextButton::sizeHint() const
-{
+QSize TextButton::sizeHint() const {
     return {QFontMetrics(Fonts::poppins(13, QFont::Medium)).horizontalAdvance(text()) + 16, 36};
 }
 
-void TextButton::paintEvent(QPaintEvent *)
-{
+void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setPen(theme().primary);
     p.setFont(Fonts::poppins(13, QFont::Medium));
@@ -265,14 +240,12 @@ void TextButton::paintEvent(QPaintEvent *)
 RoundIconButton::RoundIconButton(const QString &icon, QColor color, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
-    , m_color(color)
-{
+    , m_color(color) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(44, 44);
 }
 
-void RoundIconButton::paintEvent(QPaintEvent *)
-{
+void RoundIconButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse() || hasFocus()) {
@@ -289,8 +262,7 @@ TextField::TextField(const QString &label, const QString &icon, QWidget *parent)
     : ThemedWidget(parent)
     , m_label(label)
     , m_icon(icon)
-    , m_edit(new QLineEdit(this))
-{
+    , m_edit(new QLineEdit(this)) {
     setFixedHeight(60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_edit->setFrame(false);
@@ -302,9 +274,10 @@ TextField::TextField(const QString &label, const QString &icon, QWidget *parent)
     connect(m_edit, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
     connect(&ThemeService::instance(), &ThemeService::themeChanged, this, [this] {
         const Theme &t = theme();
-        m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; "
-                                             "selection-background-color: %2; }")
-                                  .arg(t.text.name(), Paint::withAlpha(t.primary, 0.35).name(QColor::HexArgb)));
+        m_edit->setStyleSheet(
+            QStringLiteral("QLineEdit { background: transparent; color: %1; "
+                           "selection-background-color: %2; }")
+                .arg(t.text.name(), Paint::withAlpha(t.primary, 0.35).name(QColor::HexArgb)));
         QPalette pal = m_edit->palette();
         pal.setColor(QPalette::PlaceholderText, t.inputLabel);
         m_edit->setPalette(pal);
@@ -312,8 +285,7 @@ TextField::TextField(const QString &label, const QString &icon, QWidget *parent)
     Q_EMIT ThemeService::instance().themeChanged();
 }
 
-QAbstractButton *TextField::addTrailingButton(const QString &icon)
-{
+QAbstractButton *TextField::addTrailingButton(const QString &icon) {
     m_trailingIcon = icon;
     m_trailing = new RoundIconButton(icon, theme().inputLabel, this);
     m_trailing->setFocusPolicy(Qt::NoFocus);
@@ -321,8 +293,7 @@ QAbstractButton *TextField::addTrailingButton(const QString &icon)
     return m_trailing;
 }
 
-void TextField::setTrailingIcon(const QString &icon)
-{
+void TextField::setTrailingIcon(const QString &icon) {
     if (!m_trailing)
         return;
     delete m_trailing;
@@ -331,8 +302,7 @@ void TextField::setTrailingIcon(const QString &icon)
     m_trailing->show();
 }
 
-void TextField::relayout()
-{
+void TextField::relayout() {
     const int left = 48;
     const int right = m_trailing ? 48 : 14;
     m_edit->setGeometry(left, 22, width() - left - right, 30);
@@ -340,20 +310,17 @@ void TextField::relayout()
         m_trailing->move(width() - 48, (height() - 44) / 2);
 }
 
-void TextField::resizeEvent(QResizeEvent *)
-{
+void TextField::resizeEvent(QResizeEvent *) {
     relayout();
 }
 
-bool TextField::eventFilter(QObject *watched, QEvent *event)
-{
+bool TextField::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
     return ThemedWidget::eventFilter(watched, event);
 }
 
-void TextField::paintEvent(QPaintEvent *)
-{
+void TextField::paintEvent(QPaintEvent *) {
     const Theme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -385,8 +352,7 @@ namespace {
 class EntryDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(44);
         return s;
@@ -399,8 +365,7 @@ DropDown::DropDown(const QString &label, const QString &icon, const QString &pla
     : ThemedWidget(parent)
     , m_label(label)
     , m_icon(icon)
-    , m_combo(new QComboBox(this))
-{
+    , m_combo(new QComboBox(this)) {
     setFixedHeight(60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_combo->setFrame(false);
@@ -414,10 +379,11 @@ DropDown::DropDown(const QString &label, const QString &icon, const QString &pla
     connect(m_combo, &QComboBox::activated, this, [this](int) { Q_EMIT picked(value()); });
     connect(&ThemeService::instance(), &ThemeService::themeChanged, this, [this] {
         const Theme &t = theme();
-        m_combo->setStyleSheet(QStringLiteral("QComboBox { background: transparent; color: %1; border: none; }"
-                                              "QComboBox::drop-down { border: none; width: 28px; }"
-                                              "QComboBox::down-arrow { image: none; }")
-                                   .arg(t.text.name()));
+        m_combo->setStyleSheet(
+            QStringLiteral("QComboBox { background: transparent; color: %1; border: none; }"
+                           "QComboBox::drop-down { border: none; width: 28px; }"
+                           "QComboBox::down-arrow { image: none; }")
+                .arg(t.text.name()));
         QPalette pal = m_combo->palette();
         pal.setColor(QPalette::PlaceholderText, t.inputLabel);
         pal.setColor(QPalette::ButtonText, t.text);
@@ -426,8 +392,7 @@ DropDown::DropDown(const QString &label, const QString &icon, const QString &pla
     Q_EMIT ThemeService::instance().themeChanged();
 }
 
-void DropDown::setEntries(const QList<std::pair<QString, QString>> &entries)
-{
+void DropDown::setEntries(const QList<std::pair<QString, QString>> &entries) {
     const auto current = value();
     m_combo->clear();
     for (const auto &[id, shown] : entries)
@@ -435,34 +400,29 @@ void DropDown::setEntries(const QList<std::pair<QString, QString>> &entries)
     setValue(current);
 }
 
-void DropDown::setValue(const std::optional<QString> &v)
-{
+void DropDown::setValue(const std::optional<QString> &v) {
     const int index = v ? m_combo->findData(*v) : -1;
     m_combo->setCurrentIndex(index); // a value that matches no entry shows the placeholder
     update();
 }
 
-std::optional<QString> DropDown::value() const
-{
+std::optional<QString> DropDown::value() const {
     if (m_combo->currentIndex() < 0)
         return std::nullopt;
     return m_combo->currentData().toString();
 }
 
-void DropDown::resizeEvent(QResizeEvent *)
-{
+void DropDown::resizeEvent(QResizeEvent *) {
     m_combo->setGeometry(44, 20, width() - 48, 34);
 }
 
-void DropDown::changeEvent(QEvent *e)
-{
+void DropDown::changeEvent(QEvent *e) {
     if (e->type() == QEvent::EnabledChange)
         update();
     ThemedWidget::changeEvent(e);
 }
 
-void DropDown::paintEvent(QPaintEvent *)
-{
+void DropDown::paintEvent(QPaintEvent *) {
     const Theme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -475,7 +435,8 @@ void DropDown::paintEvent(QPaintEvent *)
     p.fillPath(path, t.inputFill);
     p.strokePath(path, QPen(focused ? t.inputFocusedBorder : t.inputBorder, focused ? 2 : 1));
     Paint::icon(p, QRectF(12, 0, 26, height()), m_icon, focused ? t.inputFocusedBorder : t.inputLabel, 22);
-    Paint::icon(p, QRectF(width() - 36, 0, 28, height()), QStringLiteral("arrow_drop_down"), t.inputLabel, 24);
+    Paint::icon(p, QRectF(width() - 36, 0, 28, height()), QStringLiteral("arrow_drop_down"), t.inputLabel,
+                24);
     p.setPen(focused ? t.inputFocusedBorder : t.inputLabel);
     p.setFont(Fonts::poppins(12));
     p.drawText(QRectF(48, 5, width() - 60, 18), Qt::AlignLeft | Qt::AlignVCenter, m_label);
@@ -485,37 +446,31 @@ void DropDown::paintEvent(QPaintEvent *)
 
 NoticeBox::NoticeBox(Kind kind, QWidget *parent)
     : ThemedWidget(parent)
-    , m_kind(kind)
-{
+    , m_kind(kind) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void NoticeBox::setText(const QString &text)
-{
+void NoticeBox::setText(const QString &text) {
     m_text = text;
     updateGeometry();
     update();
 }
 
-QString NoticeBox::text() const
-{
+QString NoticeBox::text() const {
     return m_text;
 }
 
-int NoticeBox::heightForWidth(int w) const
-{
+int NoticeBox::heightForWidth(int w) const {
     const QFontMetrics fm(Fonts::poppins(13));
     const QRect bounds = fm.boundingRect(QRect(0, 0, std::max(40, w - 56), 10000), Qt::TextWordWrap, m_text);
     return std::max(48, bounds.height() + 26);
 }
 
-QSize NoticeBox::sizeHint() const
-{
+QSize NoticeBox::sizeHint() const {
     return {320, heightForWidth(320)};
 }
 
-void NoticeBox::paintEvent(QPaintEvent *)
-{
+void NoticeBox::paintEvent(QPaintEvent *) {
     const Theme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -525,21 +480,21 @@ void NoticeBox::paintEvent(QPaintEvent *)
     path.addRoundedRect(r, 12, 12);
     p.fillPath(path, Paint::withAlpha(tone, 0.10));
     p.strokePath(path, QPen(Paint::withAlpha(tone, m_kind == Kind::Error ? 0.6 : 0.35), 1));
-    Paint::icon(p, QRectF(12, 12, 22, 22), m_kind == Kind::Error ? QStringLiteral("error_outline")
-                                                                  : QStringLiteral("info_outline"),
+    Paint::icon(p, QRectF(12, 12, 22, 22),
+                m_kind == Kind::Error ? QStringLiteral("error_outline") : QStringLiteral("info_outline"),
                 tone, 20);
-    p.setPen(m_kind == Kind::Error ? Brand::red.darker(t.dark ? 80 : 115) : (t.dark ? t.text : QColor(0x0F, 0x51, 0x4C)));
+    p.setPen(m_kind == Kind::Error ? Brand::red.darker(t.dark ? 80 : 115)
+                                   : (t.dark ? t.text : QColor(0x0F, 0x51, 0x4C)));
     p.setFont(Fonts::poppins(13));
-    p.drawText(QRectF(44, 13, width() - 56, height() - 26), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
-               m_text);
+    p.drawText(QRectF(44, 13, width() - 56, height() - 26),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
 // --- Card, Panel ---------------------------------------------------------------------------------------
 
 Card::Card(QWidget *parent, QColor fill)
     : ThemedWidget(parent)
-    , m_fill(fill)
-{
+    , m_fill(fill) {
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 4);
@@ -547,8 +502,7 @@ Card::Card(QWidget *parent, QColor fill)
     setGraphicsEffect(shadow);
 }
 
-void Card::paintEvent(QPaintEvent *)
-{
+void Card::paintEvent(QPaintEvent *) {
     const Theme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -558,12 +512,10 @@ void Card::paintEvent(QPaintEvent *)
 }
 
 Panel::Panel(QWidget *parent)
-    : ThemedWidget(parent)
-{
+    : ThemedWidget(parent) {
 }
 
-void Panel::paintEvent(QPaintEvent *)
-{
+void Panel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -572,8 +524,7 @@ void Panel::paintEvent(QPaintEvent *)
     p.fillPath(path, theme().surface);
 }
 
-QLabel *makeLabel(const QString &text, double size, QFont::Weight weight, QColor color, QWidget *parent)
-{
+QLabel *makeLabel(const QString &text, double size, QFont::Weight weight, QColor color, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setFont(Fonts::poppins(size, weight));
     label->setWordWrap(true);
@@ -592,14 +543,12 @@ QLabel *makeLabel(const QString &text, double size, QFont::Weight weight, QColor
 
 Toast::Toast(QWidget *parent, QString text)
     : QWidget(parent)
-    , m_text(std::move(text))
-{
+    , m_text(std::move(text)) {
     setObjectName(QStringLiteral("Toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Toast::show(QWidget *screen, const QString &text, int ms)
-{
+void Toast::show(QWidget *screen, const QString &text, int ms) {
     for (Toast *old : screen->findChildren<Toast *>(QString(), Qt::FindDirectChildrenOnly))
         old->deleteLater();
     auto *toast = new Toast(screen, text);
@@ -613,8 +562,7 @@ void Toast::show(QWidget *screen, const QString &text, int ms)
     QTimer::singleShot(ms, toast, &QObject::deleteLater);
 }
 
-void Toast::paintEvent(QPaintEvent *)
-{
+void Toast::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

@@ -93,7 +93,10 @@ class OutlinedButton : public QAbstractButton {
 public:
     OutlinedButton(const QString &icon, const QString &text, QWidget *parent = nullptr);
     void setBusy(bool busy);
-    void setIconName(const QString &icon) { m_icon = icon; update(); }
+    void setIconName(const QString &icon) {
+        m_icon = icon;
+        update();
+    }
     QSize sizeHint() const override { return {200, 50}; }
 
 protected:
@@ -167,7 +170,8 @@ private:
 class DropDown : public ThemedWidget {
     Q_OBJECT
 public:
-    DropDown(const QString &label, const QString &icon, const QString &placeholder, QWidget *parent = nullptr);
+    DropDown(const QString &label, const QString &icon, const QString &placeholder,
+             QWidget *parent = nullptr);
     QComboBox *combo() const { return m_combo; }
     // Entries as (value, shown text); the current value is kept when it is still offered.
     void setEntries(const QList<std::pair<QString, QString>> &entries);
@@ -214,7 +218,10 @@ private:
 class Card : public ThemedWidget {
 public:
     explicit Card(QWidget *parent = nullptr, QColor fill = {});
-    void setFill(const QColor &fill) { m_fill = fill; update(); }
+    void setFill(const QColor &fill) {
+        m_fill = fill;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override;

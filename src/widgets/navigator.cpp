@@ -6,14 +6,12 @@
 #include <QTimer>
 
 Screen::Screen(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("Screen"));
     connect(&ThemeService::instance(), &ThemeService::themeChanged, this, qOverload<>(&QWidget::update));
 }
 
-void Screen::showEvent(QShowEvent *event)
-{
+void Screen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_everShown)
         return;
@@ -25,19 +23,16 @@ void Screen::showEvent(QShowEvent *event)
     });
 }
 
-void Screen::paintEvent(QPaintEvent *)
-{
+void Screen::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), ThemeService::theme().screenBackground);
 }
 
 Navigator::Navigator(QWidget *parent)
-    : QStackedWidget(parent)
-{
+    : QStackedWidget(parent) {
 }
 
-void Navigator::push(Screen *screen)
-{
+void Navigator::push(Screen *screen) {
     screen->m_navigator = this;
     screen->m_onStack = true;
     m_stack.append(screen);
@@ -45,8 +40,7 @@ void Navigator::push(Screen *screen)
     showTop();
 }
 
-void Navigator::replace(Screen *screen)
-{
+void Navigator::replace(Screen *screen) {
     Screen *old = current();
     if (old) {
         m_stack.removeLast();
@@ -56,8 +50,7 @@ void Navigator::replace(Screen *screen)
         remove(old);
 }
 
-void Navigator::replaceAll(Screen *screen)
-{
+void Navigator::replaceAll(Screen *screen) {
     const auto old = m_stack;
     m_stack.clear();
     push(screen);
@@ -67,8 +60,7 @@ void Navigator::replaceAll(Screen *screen)
     }
 }
 
-bool Navigator::pop()
-{
+bool Navigator::pop() {
     if (m_stack.size() <= 1)
         return false;
     Screen *top = m_stack.takeLast();
@@ -77,29 +69,25 @@ bool Navigator::pop()
     return true;
 }
 
-Screen *Navigator::current() const
-{
+Screen *Navigator::current() const {
     return m_stack.isEmpty() ? nullptr : m_stack.last().data();
 }
 
-QList<Screen *> Navigator::stack() const
-{
+QList<Screen *> Navigator::stack() const {
     QList<Screen *> out;
     for (const auto &s : m_stack)
         out.append(s.data());
     return out;
 }
 
-void Navigator::remove(Screen *screen)
-{
+void Navigator::remove(Screen *screen) {
     screen->m_onStack = false;
     removeWidget(screen);
     screen->hide();
     screen->deleteLater();
 }
 
-void Navigator::showTop()
-{
+void Navigator::showTop() {
     if (Screen *top = current()) {
         setCurrentWidget(top);
         top->setFocus();

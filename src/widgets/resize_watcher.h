@@ -10,13 +10,10 @@ class ResizeWatcher : public QObject {
 public:
     ResizeWatcher(QObject *parent, std::function<void()> onResize)
         : QObject(parent)
-        , m_onResize(std::move(onResize))
-    {
-    }
+        , m_onResize(std::move(onResize)) {}
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
+    bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::Resize)
             m_onResize();
         return false;

@@ -3,31 +3,27 @@
 #include <QFontDatabase>
 
 // The fonts live in the UI library's resources; a static library must register them by hand.
-static void initResources()
-{
+static void initResources() {
     Q_INIT_RESOURCE(resources);
 }
 
 namespace {
 
-QColor argb(quint32 v)
-{
+QColor argb(quint32 v) {
     return QColor::fromRgba(v);
 }
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+QColor mix(const QColor &a, const QColor &b, double t) {
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 } // namespace
 
 namespace AppTheme {
 
-Theme light()
-{
+Theme light() {
     Theme t;
     t.dark = false;
     t.primary = argb(0xFF1A3C8F);
@@ -59,8 +55,7 @@ Theme light()
     return t;
 }
 
-Theme dark()
-{
+Theme dark() {
     Theme t;
     t.dark = true;
     t.primary = argb(0xFF5B8CFF);
@@ -94,10 +89,11 @@ Theme dark()
 
 } // namespace AppTheme
 
-Theme Theme::blend(const Theme &a, const Theme &b, double t)
-{
+Theme Theme::blend(const Theme &a, const Theme &b, double t) {
     Theme r = t < 0.5 ? a : b;
-    const auto m = [t](const QColor &x, const QColor &y) { return mix(x, y, t); };
+    const auto m = [t](const QColor &x, const QColor &y) {
+        return mix(x, y, t);
+    };
     r.primary = m(a.primary, b.primary);
     r.onPrimary = m(a.onPrimary, b.onPrimary);
     r.secondary = m(a.secondary, b.secondary);
@@ -127,9 +123,10 @@ Theme Theme::blend(const Theme &a, const Theme &b, double t)
     return r;
 }
 
-QString Theme::styleSheet() const
-{
-    const auto c = [](const QColor &color) { return color.name(QColor::HexArgb); };
+QString Theme::styleSheet() const {
+    const auto c = [](const QColor &color) {
+        return color.name(QColor::HexArgb);
+    };
     // Only the stock widgets are styled here; the branded parts paint themselves.
     return QStringLiteral(
                "QWidget#Screen { background: %1; }"
@@ -145,8 +142,7 @@ QString Theme::styleSheet() const
 
 namespace Fonts {
 
-void load()
-{
+void load() {
     static bool loaded = false;
     if (loaded)
         return;
@@ -160,8 +156,7 @@ void load()
     }
 }
 
-QFont poppins(double pixelSize, QFont::Weight weight, double letterSpacing)
-{
+QFont poppins(double pixelSize, QFont::Weight weight, double letterSpacing) {
     QFont f(QStringLiteral("Poppins"));
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setWeight(weight);
@@ -170,8 +165,7 @@ QFont poppins(double pixelSize, QFont::Weight weight, double letterSpacing)
     return f;
 }
 
-QFont icons(double pixelSize)
-{
+QFont icons(double pixelSize) {
     QFont f(QStringLiteral("Material Icons"));
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     return f;

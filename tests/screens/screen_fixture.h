@@ -11,8 +11,7 @@
 struct ScreenFixture : ApiFixture {
     std::unique_ptr<VantrelApp> app;
 
-    ScreenFixture()
-    {
+    ScreenFixture() {
         static bool prepared = false;
         if (!prepared) {
             VantrelApp::prepareApplication();
@@ -22,8 +21,7 @@ struct ScreenFixture : ApiFixture {
 
     // A fresh window whose stack holds only the given screen.
     template <typename S>
-    S *open(S *screen, QSize size = {VantrelApp::defaultWidth, VantrelApp::defaultHeight})
-    {
+    S *open(S *screen, QSize size = {VantrelApp::defaultWidth, VantrelApp::defaultHeight}) {
         app = std::make_unique<VantrelApp>();
         app->resize(size);
         app->show();
@@ -33,9 +31,5 @@ struct ScreenFixture : ApiFixture {
 
     Navigator *nav() const { return app->navigator(); }
 
-    template <typename S>
-    S *currentAs() const
-    {
-        return qobject_cast<S *>(app->navigator()->current());
-    }
+    template <typename S> S *currentAs() const { return qobject_cast<S *>(app->navigator()->current()); }
 };

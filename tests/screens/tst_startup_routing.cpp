@@ -13,8 +13,7 @@ class TestStartupRouting : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void routes_data()
-    {
+    void routes_data() {
         QTest::addColumn<QString>("store"); // what the store holds
         QTest::addColumn<Route>("route");
         QTest::newRow("fresh installation") << "" << Route::Config;
@@ -26,8 +25,7 @@ private Q_SLOTS:
         QTest::newRow("store cannot be read") << "unreadable" << Route::Config;
     }
 
-    void routes()
-    {
+    void routes() {
         QFETCH(QString, store);
         QFETCH(Route, route);
         ScreenFixture f;
@@ -65,8 +63,7 @@ private Q_SLOTS:
         }
     }
 
-    void theTimerRoutesAfterThreeSeconds()
-    {
+    void theTimerRoutesAfterThreeSeconds() {
         ScreenFixture f;
         f.open(new SplashScreen());
         QTest::qWait(2500);
@@ -74,8 +71,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.currentAs<ConfigScreen>() != nullptr, 2000);
     }
 
-    void aLateTimerOpensNothing()
-    {
+    void aLateTimerOpensNothing() {
         ScreenFixture f;
         auto *splash = f.open(new SplashScreen());
         QPointer<SplashScreen> guard(splash);
@@ -85,8 +81,7 @@ private Q_SLOTS:
         QCOMPARE(f.nav()->depth(), 1);
     }
 
-    void animationFormulas()
-    {
+    void animationFormulas() {
         QCOMPARE(SplashScreen::elasticOut(0), 0.0);
         QCOMPARE(SplashScreen::elasticOut(1), 1.0);
         QVERIFY(SplashScreen::elasticOut(0.2) > 1.0); // overshoots, then settles

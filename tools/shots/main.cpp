@@ -27,15 +27,13 @@ namespace {
 
 QString g_out;
 
-void settle(int ms = 150)
-{
+void settle(int ms = 150) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-void shoot(QWidget *window, const QString &name)
-{
+void shoot(QWidget *window, const QString &name) {
     settle(60);
     const QString path = QDir(g_out).filePath(name + QStringLiteral(".png"));
     window->grab().save(path);
@@ -52,22 +50,18 @@ const QByteArray kAdmins = R"({"success":true,"data":[
 
 struct Stage {
     VantrelApp app;
-    Stage(int w = VantrelApp::defaultWidth, int h = VantrelApp::defaultHeight)
-    {
+    Stage(int w = VantrelApp::defaultWidth, int h = VantrelApp::defaultHeight) {
         app.resize(w, h);
         app.show();
     }
-    template <typename S>
-    S *open(S *screen)
-    {
+    template <typename S> S *open(S *screen) {
         app.navigator()->replaceAll(screen);
         settle(250);
         return screen;
     }
 };
 
-void shootAll(TestHttpServer &server, const QString &suffix)
-{
+void shootAll(TestHttpServer &server, const QString &suffix) {
     // Splash: settled, and mid-entrance.
     {
         Stage stage;
@@ -109,8 +103,9 @@ void shootAll(TestHttpServer &server, const QString &suffix)
     }
     // Sign-in.
     {
-        ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), QStringLiteral("1"), QStringLiteral("Acme"),
-                                    QStringLiteral("1"), QStringLiteral("Head Office"));
+        ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), QStringLiteral("1"),
+                                    QStringLiteral("Acme"), QStringLiteral("1"),
+                                    QStringLiteral("Head Office"));
         auto slow = TestHttpServer::json(kAdmins);
         slow.delayMs = 2500;
         server.enqueue(slow);
@@ -149,8 +144,8 @@ void shootAll(TestHttpServer &server, const QString &suffix)
         shoot(&stage.app, QStringLiteral("login-error-load") + suffix);
     }
     {
-        ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-                                      QStringLiteral("admin"));
+        ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                      QStringLiteral("1"), QStringLiteral("admin"));
         Stage stage;
         stage.open(new DashboardScreen());
         shoot(&stage.app, QStringLiteral("dashboard-interim") + suffix);
@@ -159,8 +154,7 @@ void shootAll(TestHttpServer &server, const QString &suffix)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     VantrelApp::prepareApplication();
