@@ -46,6 +46,11 @@ QCoro::Task<void> TokenVault::store(QString token) {
     PreferenceStore::setText(PreferenceStore::Key::Token,
                              blob ? QString::fromLatin1(blob->toBase64()) : QString());
 #else
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        // No session bus, so no Secret Service to ask: keep only the key's presence.
+        PreferenceStore::setText(PreferenceStore::Key::Token, QString());
+        co_return;
+    }
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setAutoDelete(true);
     job->setInsecureFallback(false); // its fallback writes the secret into QSettings in the clear
