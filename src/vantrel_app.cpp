@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 void VantrelApp::prepareApplication() {
@@ -16,7 +17,7 @@ void VantrelApp::prepareApplication() {
     QApplication::setApplicationDisplayName(QStringLiteral("Olvena"));
     QApplication::setOrganizationName(QStringLiteral("Olvena"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Fonts::load();
+    Fonts::loadEssential();
     QApplication::setFont(Fonts::poppins(14));
 }
 

@@ -142,18 +142,34 @@ QString Theme::styleSheet() const {
 
 namespace Fonts {
 
-void load() {
+namespace {
+
+void addFonts(std::initializer_list<const char *> files) {
+    for (const char *file : files) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+            qWarning("font %s could not be loaded", file);
+    }
+}
+
+} // namespace
+
+void loadEssential() {
     static bool loaded = false;
     if (loaded)
         return;
     loaded = true;
     initResources();
-    for (const char *file : {":/fonts/Poppins_400Regular.ttf", ":/fonts/Poppins_500Medium.ttf",
-                             ":/fonts/Poppins_600SemiBold.ttf", ":/fonts/Poppins_700Bold.ttf",
-                             ":/fonts/MaterialIcons-Regular.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
-            qWarning("font %s could not be loaded", file);
-    }
+    addFonts({":/fonts/Poppins_400Regular.ttf", ":/fonts/Poppins_700Bold.ttf",
+              ":/fonts/MaterialIcons-Regular.ttf"});
+}
+
+void loadAll() {
+    loadEssential();
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    addFonts({":/fonts/Poppins_500Medium.ttf", ":/fonts/Poppins_600SemiBold.ttf"});
 }
 
 QFont poppins(double pixelSize, QFont::Weight weight, double letterSpacing) {

@@ -35,7 +35,10 @@ Theme dark();
 
 // Fonts of the product: Poppins at a given pixel size and weight, and Material Icons.
 namespace Fonts {
-void load(); // registers the bundled fonts once; safe to call again
+// Registers the fonts the first frame needs (Poppins regular and bold, the icons); the rest follow
+// with loadAll(), which is safe to call again.
+void loadEssential();
+void loadAll();
 QFont poppins(double pixelSize, QFont::Weight weight = QFont::Normal, double letterSpacing = 0);
 QFont icons(double pixelSize);
 } // namespace Fonts
