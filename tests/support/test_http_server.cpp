@@ -68,6 +68,15 @@ void TestHttpServer::setDefaultResponse(Response response) {
     m_default = std::move(response);
 }
 
+QString TestHttpServer::endpointOf(const Request &request)
+{
+    for (const auto &[name, value] : request.query) {
+        if (name == QLatin1String("endpoint"))
+            return value;
+    }
+    return {};
+}
+
 void TestHttpServer::onNewConnection() {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -121,7 +130,8 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket) {
         }
         m_requests.append(request);
 
-        const Response response = m_queue.isEmpty() ? m_default : m_queue.takeFirst();
+        std::optional<Response> handled = m_handler ? m_handler(request) : std::nullopt;
+        const Response response = handled ? *handled : (m_queue.isEmpty() ? m_default : m_queue.takeFirst());
         if (response.delayMs > 0) {
             QPointer<QTcpSocket> guard(socket);
             QTimer::singleShot(response.delayMs, this, [this, guard, response] {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 class QTcpSocket;
@@ -54,6 +56,10 @@ public:
     // Answers are taken in order; when none is queued, the default answer is used.
     void enqueue(Response response);
     void setDefaultResponse(Response response);
+    // Answers by content, before the queue: a handler that gives no answer leaves the request to it.
+    void setHandler(std::function<std::optional<Response>(const Request &)> handler) { m_handler = std::move(handler); }
+    // The value of the "endpoint" query pair of a request.
+    static QString endpointOf(const Request &request);
 
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -64,6 +70,7 @@ private:
     void respond(QTcpSocket *socket, const Response &response);
 
     QTcpServer m_server;
+    std::function<std::optional<Response>(const Request &)> m_handler;
     QList<Response> m_queue;
     Response m_default;
     QList<Request> m_requests;

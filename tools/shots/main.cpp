@@ -2,6 +2,10 @@
 // screen. Usage: olvena-shots OUTPUT_FOLDER
 #include "screens/config_screen.h"
 #include "screens/dashboard_screen.h"
+#include "screens/employees_screen.h"
+#include "screens/enroll_screen.h"
+#include "screens/report_screen.h"
+#include "screens/settings_screen.h"
 #include "screens/login_screen.h"
 #include "screens/splash_screen.h"
 #include "services/api_service.h"
@@ -15,6 +19,7 @@
 #include "widgets/kit.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -60,6 +65,118 @@ struct Stage {
         return screen;
     }
 };
+
+// Today's fixture: seven records at various times, the newest first after sorting.
+QByteArray attendanceToday()
+{
+    const QString d = QDate::currentDate().toString(Qt::ISODate);
+    QString rows = QStringLiteral(R"({"success":true,"data":[
+      {"emp_id":"1","emp_printname":"Amara Okafor","morning_in":"D 08:47:00","evening_out":null,"total_work_hours":null},
+      {"emp_id":"2","emp_printname":"Bruno Silva","morning_in":"D 09:18:00","evening_out":null,"total_work_hours":null},
+      {"emp_id":"3","emp_printname":"chen Wei","morning_in":"D 07:55:00","evening_out":"D 16:40:00","total_work_hours":8.75},
+      {"emp_id":"4","emp_printname":"Dana Kowalski","morning_in":"","evening_out":null,"total_work_hours":null},
+      {"emp_id":"5","emp_printname":"Elif Yilmaz","morning_in":"D 08:59:30","evening_out":null,"total_work_hours":null},
+      {"emp_id":"6","emp_printname":"Farid Haddad","morning_in":"D 09:02:00","evening_out":"D 17:32:00","total_work_hours":8.5}]})");
+    rows.replace(QStringLiteral("D "), d + QLatin1Char(' '));
+    return rows.toUtf8();
+}
+
+const QByteArray kEmployees = R"({"success":true,"data":[
+  {"emp_id":"E-11","emp_printname":"Amara Okafor","emp_designation":"Operations Manager","emp_active":1},
+  {"emp_id":"E-12","emp_printname":"Bruno Silva","emp_designation":"Dispatcher","emp_active":1},
+  {"emp_id":"E-13","emp_printname":"Chen Wei","emp_designation":"Accountant","emp_active":1},
+  {"emp_id":"E-14","emp_printname":"Dana Kowalski","emp_designation":"HR Officer","emp_active":1},
+  {"emp_id":"E-15","emp_printname":"Grace Mensah","emp_designation":"Receptionist","emp_active":0},
+  {"emp_id":"E-16","emp_printname":"","emp_designation":"Driver","emp_active":2}]})";
+
+void shootConsole(TestHttpServer &server, const QString &suffix)
+{
+    ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), QStringLiteral("1"), QStringLiteral("Acme Logistics"),
+                                QStringLiteral("1"), QStringLiteral("Head Office"));
+    ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("5"),
+                                  QStringLiteral("admin"));
+    bool statsOk = true;
+    bool noActivity = false;
+    int delay = 0;
+    server.setHandler([&](const TestHttpServer::Request &r) -> std::optional<TestHttpServer::Response> {
+        const QString e = TestHttpServer::endpointOf(r);
+        TestHttpServer::Response out;
+        if (e == QLatin1String("stats"))
+            out = TestHttpServer::json(statsOk ? R"({"success":true,"data":{"present":"5","absent":1,"late":2,"total":6}})"
+                                               : R"({"success":false})");
+        else if (e == QLatin1String("attendance"))
+            out = TestHttpServer::json(noActivity ? QByteArray(R"({"success":true,"data":[]})") : attendanceToday());
+        else if (e == QLatin1String("employees"))
+            out = TestHttpServer::json(kEmployees);
+        else
+            return std::nullopt;
+        out.delayMs = delay;
+        return out;
+    });
+    {
+        delay = 4000;
+        Stage stage;
+        stage.open(new DashboardScreen());
+        shoot(&stage.app, QStringLiteral("dashboard-loading") + suffix);
+        delay = 0;
+    }
+    {
+        Stage stage;
+        auto *dash = stage.open(new DashboardScreen());
+        settle(400);
+        shoot(&stage.app, QStringLiteral("dashboard-loaded") + suffix);
+        dash->openDrawer();
+        settle(400);
+        shoot(&stage.app, QStringLiteral("dashboard-drawer") + suffix);
+    }
+    {
+        statsOk = false;
+        noActivity = true;
+        Stage stage;
+        stage.open(new DashboardScreen());
+        settle(400);
+        shoot(&stage.app, QStringLiteral("dashboard-empty-nostats") + suffix);
+        statsOk = true;
+        noActivity = false;
+    }
+    {
+        Stage stage;
+        auto *emp = stage.open(new EmployeesScreen());
+        settle(400);
+        shoot(&stage.app, QStringLiteral("employees") + suffix);
+        emp->searchField()->setText(QStringLiteral("off"));
+        shoot(&stage.app, QStringLiteral("employees-search") + suffix);
+        emp->searchField()->setText(QStringLiteral("zzz"));
+        shoot(&stage.app, QStringLiteral("employees-empty") + suffix);
+    }
+    {
+        Stage stage;
+        auto *report = stage.open(new ReportScreen());
+        settle(400);
+        shoot(&stage.app, QStringLiteral("report-today") + suffix);
+        noActivity = true;
+        report->applyPickedDate(QDate::currentDate().addDays(-40));
+        settle(400);
+        shoot(&stage.app, QStringLiteral("report-past-empty") + suffix);
+        noActivity = false;
+        report->applyPickedDate(QDate::currentDate().addDays(-1));
+        settle(400);
+        shoot(&stage.app, QStringLiteral("report-past-day") + suffix);
+    }
+    {
+        Stage stage;
+        stage.open(new SettingsScreen());
+        settle(300);
+        shoot(&stage.app, QStringLiteral("settings") + suffix);
+    }
+    {
+        Stage stage;
+        stage.open(new EnrollScreen());
+        settle(300);
+        shoot(&stage.app, QStringLiteral("enroll") + suffix);
+    }
+    server.setHandler(nullptr);
+}
 
 void shootAll(TestHttpServer &server, const QString &suffix) {
     // Splash: settled, and mid-entrance.
@@ -143,13 +260,7 @@ void shootAll(TestHttpServer &server, const QString &suffix) {
         settle(300);
         shoot(&stage.app, QStringLiteral("login-error-load") + suffix);
     }
-    {
-        ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-                                      QStringLiteral("1"), QStringLiteral("admin"));
-        Stage stage;
-        stage.open(new DashboardScreen());
-        shoot(&stage.app, QStringLiteral("dashboard-interim") + suffix);
-    }
+    shootConsole(server, suffix);
 }
 
 } // namespace
