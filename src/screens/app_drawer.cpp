@@ -14,8 +14,8 @@
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -29,16 +29,14 @@ class DrawerHeaderPanel : public QWidget {
 public:
     explicit DrawerHeaderPanel(const AppDrawer::Header &h, QWidget *parent)
         : QWidget(parent)
-        , m_h(h)
-    {
+        , m_h(h) {
         setFixedHeight(hasLocationLine() || !m_h.companyName.isEmpty() ? 170 : 140);
     }
 
 protected:
     bool hasLocationLine() const { return !m_h.locationName.isEmpty() || !m_h.locId.isEmpty(); }
 
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(rect().topLeft(), rect().bottomRight());
@@ -90,10 +88,12 @@ protected:
             info(QStringLiteral("location_on"), m_h.locationName,
                  m_h.locId.isEmpty() ? QString() : QStringLiteral("ID: ") + m_h.locId);
         else if (!m_h.locId.isEmpty())
-            info(QStringLiteral("location_on"), QStringLiteral("Location"), QStringLiteral("ID: ") + m_h.locId);
+            info(QStringLiteral("location_on"), QStringLiteral("Location"),
+                 QStringLiteral("ID: ") + m_h.locId);
         y += 6;
-        Paint::pill(p, QPointF(x, y), Qt::AlignLeft | Qt::AlignTop, m_h.role, Fonts::poppins(11, QFont::DemiBold),
-                    Colors::cyan, 0.24, 0.45, QMarginsF(10, 2, 10, 2), Qt::white);
+        Paint::pill(p, QPointF(x, y), Qt::AlignLeft | Qt::AlignTop, m_h.role,
+                    Fonts::poppins(11, QFont::DemiBold), Colors::cyan, 0.24, 0.45, QMarginsF(10, 2, 10, 2),
+                    Qt::white);
     }
 
 private:
@@ -105,16 +105,14 @@ public:
     DrawerItem(const QString &icon, const QString &label, QColor color, QWidget *parent)
         : QAbstractButton(parent)
         , m_icon(icon)
-        , m_color(color)
-    {
+        , m_color(color) {
         setText(label);
         setFixedHeight(44);
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || hasFocus())
@@ -124,7 +122,8 @@ protected:
         p.setPen(c);
         p.setFont(Fonts::poppins(14, QFont::Medium));
         p.drawText(QRectF(56, 0, width() - 90, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        Paint::icon(p, QRectF(width() - 36, 0, 24, height()), QStringLiteral("chevron_right"), Colors::chevron, 18);
+        Paint::icon(p, QRectF(width() - 36, 0, 24, height()), QStringLiteral("chevron_right"),
+                    Colors::chevron, 18);
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
@@ -134,8 +133,7 @@ private:
     QColor m_color;
 };
 
-QWidget *sectionCaption(const QString &text, QWidget *parent)
-{
+QWidget *sectionCaption(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     QFont f = Fonts::poppins(10, QFont::Bold, 1.2);
     label->setFont(f);
@@ -148,8 +146,8 @@ QWidget *sectionCaption(const QString &text, QWidget *parent)
 
 } // namespace
 
-AppDrawer::Header AppDrawer::headerFrom(const std::optional<AdminUser> &admin, const QMap<QString, QString> &config)
-{
+AppDrawer::Header AppDrawer::headerFrom(const std::optional<AdminUser> &admin,
+                                        const QMap<QString, QString> &config) {
     Header h;
     h.displayName = admin && !admin->username.isEmpty() ? admin->username : QStringLiteral("Logged In User");
     h.initial = h.displayName.isEmpty() ? QStringLiteral("?") : initial(h.displayName, true);
@@ -158,16 +156,15 @@ AppDrawer::Header AppDrawer::headerFrom(const std::optional<AdminUser> &admin, c
     h.locationName = config.value(QStringLiteral("locationName"));
     // The stored id wins whenever its key is there, even empty; the administrator's only without a key.
     h.comId = config.contains(QStringLiteral("comId")) ? config.value(QStringLiteral("comId"))
-                                                        : (admin ? admin->comId : QString());
+                                                       : (admin ? admin->comId : QString());
     h.locId = config.contains(QStringLiteral("locId")) ? config.value(QStringLiteral("locId"))
-                                                        : (admin ? admin->locId : QString());
+                                                       : (admin ? admin->locId : QString());
     return h;
 }
 
 AppDrawer::AppDrawer(Screen *host)
     : QWidget(host)
-    , m_host(host)
-{
+    , m_host(host) {
     setObjectName(QStringLiteral("AppDrawer"));
     setFocusPolicy(Qt::StrongFocus);
     std::optional<AdminUser> admin;
@@ -194,8 +191,7 @@ AppDrawer::AppDrawer(Screen *host)
     });
 }
 
-AppDrawer *AppDrawer::open(Screen *host)
-{
+AppDrawer *AppDrawer::open(Screen *host) {
     if (auto *existing = host->findChild<AppDrawer *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     auto *drawer = new AppDrawer(host);
@@ -209,8 +205,7 @@ AppDrawer *AppDrawer::open(Screen *host)
     return drawer;
 }
 
-void AppDrawer::dismiss()
-{
+void AppDrawer::dismiss() {
     if (m_closing)
         return;
     m_closing = true;
@@ -221,8 +216,7 @@ void AppDrawer::dismiss()
     m_slide.start();
 }
 
-void AppDrawer::build()
-{
+void AppDrawer::build() {
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("drawerPanel"));
     m_panel->setAutoFillBackground(true);
@@ -245,7 +239,8 @@ void AppDrawer::build()
     auto *items = new QVBoxLayout(list);
     items->setContentsMargins(0, 8, 0, 8);
     items->setSpacing(0);
-    const auto item = [&](const char *icon, const char *label, std::function<void()> onTap, QColor color = {}) {
+    const auto item = [&](const char *icon, const char *label, std::function<void()> onTap,
+                          QColor color = {}) {
         auto *b = new DrawerItem(QString::fromLatin1(icon), QString::fromLatin1(label), color, list);
         b->setObjectName(QString::fromLatin1(label));
         if (onTap)
@@ -278,7 +273,8 @@ void AppDrawer::build()
     rule->setPalette(rp);
     lineLayout->addWidget(rule);
     items->addWidget(line);
-    item("logout", "Logout", [this] { logout(); }, Colors::red);
+    item(
+        "logout", "Logout", [this] { logout(); }, Colors::red);
     items->addStretch();
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
@@ -293,8 +289,7 @@ void AppDrawer::build()
     column->addWidget(footer);
 }
 
-void AppDrawer::go(Screen *screen)
-{
+void AppDrawer::go(Screen *screen) {
     QPointer<Screen> host = m_host;
     dismiss();
     if (host && host->navigator())
@@ -303,8 +298,7 @@ void AppDrawer::go(Screen *screen)
         delete screen;
 }
 
-void AppDrawer::logout()
-{
+void AppDrawer::logout() {
     QPointer<Screen> host = m_host;
     dismiss();
     try {
@@ -316,28 +310,24 @@ void AppDrawer::logout()
         host->navigator()->replaceAll(new LoginScreen());
 }
 
-void AppDrawer::resizeEvent(QResizeEvent *)
-{
+void AppDrawer::resizeEvent(QResizeEvent *) {
     if (parentWidget())
         setGeometry(parentWidget()->rect());
     const int w = int(width() * 0.8);
     m_panel->setGeometry(int(-w + w * m_progress), 0, w, height());
 }
 
-void AppDrawer::paintEvent(QPaintEvent *)
-{
+void AppDrawer::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, int(138 * m_progress)));
 }
 
-void AppDrawer::mousePressEvent(QMouseEvent *)
-{
+void AppDrawer::mousePressEvent(QMouseEvent *) {
     // Only the scrim reaches here: the panel takes its own clicks.
     dismiss();
 }
 
-void AppDrawer::keyPressEvent(QKeyEvent *e)
-{
+void AppDrawer::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Escape)
         dismiss();
     else

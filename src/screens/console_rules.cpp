@@ -11,8 +11,7 @@ namespace ConsoleRules {
 
 namespace {
 
-QString sitePart(const QString &name, const QString &id, const QString &word)
-{
+QString sitePart(const QString &name, const QString &id, const QString &word) {
     if (!name.isEmpty())
         return id.isEmpty() ? name : name + QStringLiteral(" (ID: ") + id + QLatin1Char(')');
     if (!id.isEmpty())
@@ -20,8 +19,7 @@ QString sitePart(const QString &name, const QString &id, const QString &word)
     return {};
 }
 
-std::optional<QDateTime> parsed(const std::optional<QString> &text)
-{
+std::optional<QDateTime> parsed(const std::optional<QString> &text) {
     if (!text || text->isEmpty())
         return std::nullopt;
     return TimeFormat::parseIso(*text);
@@ -30,8 +28,7 @@ std::optional<QDateTime> parsed(const std::optional<QString> &text)
 } // namespace
 
 QString companyMeta(const QString &companyName, const QString &comId, const QString &locationName,
-                    const QString &locId)
-{
+                    const QString &locId) {
     QStringList parts;
     const QString company = sitePart(companyName, comId, QStringLiteral("Company "));
     const QString location = sitePart(locationName, locId, QStringLiteral("Location "));
@@ -42,8 +39,7 @@ QString companyMeta(const QString &companyName, const QString &comId, const QStr
     return parts.isEmpty() ? QStringLiteral("Session active") : parts.join(middleDot);
 }
 
-Badge statusBadge(bool loading, const std::optional<AttendanceRecord> &latest)
-{
+Badge statusBadge(bool loading, const std::optional<AttendanceRecord> &latest) {
     if (loading)
         return {Colors::orange, QStringLiteral("SYNCING")};
     if (latest && latest->eveningOut && !latest->eveningOut->isEmpty())
@@ -58,16 +54,14 @@ Badge statusBadge(bool loading, const std::optional<AttendanceRecord> &latest)
     return {Colors::grey, QStringLiteral("NO LOGS")};
 }
 
-QString activityStatus(const AttendanceRecord &record)
-{
+QString activityStatus(const AttendanceRecord &record) {
     const auto in = parsed(record.morningIn);
     if (!in)
         return QStringLiteral("Absent");
     return TimeFormat::isAfterNine(*in) ? QStringLiteral("Late") : QStringLiteral("Present");
 }
 
-QString formatActivityTime(const AttendanceRecord &record)
-{
+QString formatActivityTime(const AttendanceRecord &record) {
     auto moment = parsed(record.eveningOut);
     if (!moment)
         moment = parsed(record.morningIn);
@@ -76,8 +70,7 @@ QString formatActivityTime(const AttendanceRecord &record)
     return TimeFormat::clock12(moment->time());
 }
 
-QDateTime activityDateTime(const AttendanceRecord &record)
-{
+QDateTime activityDateTime(const AttendanceRecord &record) {
     if (const auto out = parsed(record.eveningOut))
         return *out;
     if (const auto in = parsed(record.morningIn))
@@ -85,13 +78,13 @@ QDateTime activityDateTime(const AttendanceRecord &record)
     return QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
-QList<AttendanceRecord> newestFirst(QList<AttendanceRecord> records)
-{
+QList<AttendanceRecord> newestFirst(QList<AttendanceRecord> records) {
     QList<std::pair<qint64, qsizetype>> keys;
     keys.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i)
         keys.append({activityDateTime(records[i]).toMSecsSinceEpoch(), i});
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<AttendanceRecord> sorted;
     sorted.reserve(records.size());
     for (const auto &k : keys)
@@ -99,8 +92,7 @@ QList<AttendanceRecord> newestFirst(QList<AttendanceRecord> records)
     return sorted;
 }
 
-QString siteIdOr(const QString &stored, const std::optional<AdminUser> &admin, bool company)
-{
+QString siteIdOr(const QString &stored, const std::optional<AdminUser> &admin, bool company) {
     if (!stored.isEmpty())
         return stored;
     if (admin)
@@ -108,16 +100,14 @@ QString siteIdOr(const QString &stored, const std::optional<AdminUser> &admin, b
     return {};
 }
 
-QString buildAdminRole(const std::optional<QString> &groupId)
-{
+QString buildAdminRole(const std::optional<QString> &groupId) {
     if (groupId && !groupId->isEmpty() && *groupId != QLatin1String("1"))
         return QStringLiteral("Group ") + *groupId;
     return QStringLiteral("Administrator");
 }
 
 QString buildAdminMeta(const std::optional<AdminUser> &admin, const QString &comId, const QString &locId,
-                       const QString &companyName, const QString &locationName)
-{
+                       const QString &companyName, const QString &locationName) {
     if (!admin)
         return QStringLiteral("Session details unavailable");
     QStringList parts;
@@ -132,12 +122,12 @@ QString buildAdminMeta(const std::optional<AdminUser> &admin, const QString &com
     return parts.isEmpty() ? QStringLiteral("Session active") : parts.join(middleDot);
 }
 
-QString fmtTime(const std::optional<QString> &text)
-{
+QString fmtTime(const std::optional<QString> &text) {
     if (!text || text->isEmpty())
         return QStringLiteral("--:--");
     // The report reads only full dates with times; a zone is shown in UTC, a local time as it is.
-    const bool hasTime = text->size() > 10 && (text->at(10) == QLatin1Char('T') || text->at(10) == QLatin1Char(' '));
+    const bool hasTime =
+        text->size() > 10 && (text->at(10) == QLatin1Char('T') || text->at(10) == QLatin1Char(' '));
     if (hasTime) {
         if (auto moment = TimeFormat::parseIso(*text)) {
             if (moment->timeSpec() != Qt::LocalTime)
@@ -150,8 +140,7 @@ QString fmtTime(const std::optional<QString> &text)
     return text->mid(11, 5);
 }
 
-QString duration(const std::optional<double> &hours)
-{
+QString duration(const std::optional<double> &hours) {
     if (!hours || !std::isfinite(*hours))
         return QStringLiteral("-");
     qint64 h = qint64(std::floor(*hours));
@@ -164,16 +153,14 @@ QString duration(const std::optional<double> &hours)
     return QStringLiteral("%1h %2m").arg(h).arg(m);
 }
 
-bool employeeMatches(const Employee &e, const QString &lowerQuery)
-{
+bool employeeMatches(const Employee &e, const QString &lowerQuery) {
     if (lowerQuery.isEmpty())
         return true;
     return e.empPrintname.toLower().contains(lowerQuery) || e.empId.toLower().contains(lowerQuery) ||
            e.empDesignation.toLower().contains(lowerQuery);
 }
 
-QString initial(const QString &name, bool upper)
-{
+QString initial(const QString &name, bool upper) {
     if (name.isEmpty())
         return QStringLiteral("?");
     // The first character as a person reads it, surrogate pairs included.

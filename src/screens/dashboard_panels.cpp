@@ -13,14 +13,12 @@ using namespace ConsoleRules;
 
 namespace {
 
-QFont pfont(double size, QFont::Weight w = QFont::Normal)
-{
+QFont pfont(double size, QFont::Weight w = QFont::Normal) {
     return Fonts::poppins(size, w);
 }
 
 // A text scaled down to fit a width, centred in a rect.
-void fitText(QPainter &p, const QRectF &r, const QString &text, QFont f)
-{
+void fitText(QPainter &p, const QRectF &r, const QString &text, QFont f) {
     const double w = QFontMetricsF(f).horizontalAdvance(text);
     if (w > r.width() && w > 0)
         f.setPixelSize(std::max(8, int(f.pixelSize() * r.width() / w)));
@@ -31,14 +29,12 @@ void fitText(QPainter &p, const QRectF &r, const QString &text, QFont f)
 const int kGridSpacing = 12;
 const double kCellRatio = 1.28;
 
-int gridHeight(int w)
-{
+int gridHeight(int w) {
     const double cellW = (w - kGridSpacing) / 2.0;
     return int(std::ceil(cellW / kCellRatio * 2 + kGridSpacing));
 }
 
-QRectF gridCell(const QRect &area, int i)
-{
+QRectF gridCell(const QRect &area, int i) {
     const double cellW = (area.width() - kGridSpacing) / 2.0;
     const double cellH = cellW / kCellRatio;
     return {(i % 2) * (cellW + kGridSpacing), (i / 2) * (cellH + kGridSpacing), cellW, cellH};
@@ -49,20 +45,17 @@ QRectF gridCell(const QRect &area, int i)
 // --- HeaderCard -------------------------------------------------------------------------------------------
 
 HeaderCard::HeaderCard(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setMinimumHeight(128);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void HeaderCard::setInputs(const Inputs &inputs)
-{
+void HeaderCard::setInputs(const Inputs &inputs) {
     m_in = inputs;
     update();
 }
 
-void HeaderCard::tick(const QDateTime &now)
-{
+void HeaderCard::tick(const QDateTime &now) {
     const QString greetBefore = greet();
     const QString dateBefore = dateLabel();
     m_now = now;
@@ -73,38 +66,31 @@ void HeaderCard::tick(const QDateTime &now)
         update(clockRect());
 }
 
-QString HeaderCard::greet() const
-{
+QString HeaderCard::greet() const {
     return TimeFormat::greeting(m_now.time().hour());
 }
 
-QString HeaderCard::displayName() const
-{
+QString HeaderCard::displayName() const {
     return m_in.admin && !m_in.admin->username.isEmpty() ? m_in.admin->username : QStringLiteral("User");
 }
 
-QString HeaderCard::dateLabel() const
-{
+QString HeaderCard::dateLabel() const {
     return TimeFormat::shortDateLabel(m_now.date());
 }
 
-QString HeaderCard::companyMeta() const
-{
+QString HeaderCard::companyMeta() const {
     return ConsoleRules::companyMeta(m_in.companyName, m_in.comId, m_in.locationName, m_in.locId);
 }
 
-QString HeaderCard::badgeText() const
-{
+QString HeaderCard::badgeText() const {
     return statusBadge(m_in.loading, m_in.latestRecord).text;
 }
 
-QRect HeaderCard::clockRect() const
-{
+QRect HeaderCard::clockRect() const {
     return QRect(width() - 20 - 130, 16, 130, 36);
 }
 
-void HeaderCard::paintEvent(QPaintEvent *)
-{
+void HeaderCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -6);
@@ -122,7 +108,8 @@ void HeaderCard::paintEvent(QPaintEvent *)
                QFontMetrics(p.font()).elidedText(hello, Qt::ElideRight, int(text.width())));
     p.setPen(QColor(255, 255, 255, 204));
     p.setFont(pfont(12));
-    p.drawText(QRectF(text.left(), text.top() + 28, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, dateLabel());
+    p.drawText(QRectF(text.left(), text.top() + 28, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+               dateLabel());
     p.setPen(QColor(255, 255, 255, 153));
     p.setFont(pfont(11));
     p.drawText(QRectF(text.left(), text.top() + 48, text.width(), text.height() - 48),
@@ -132,41 +119,37 @@ void HeaderCard::paintEvent(QPaintEvent *)
     p.setFont(pfont(22, QFont::Bold));
     p.drawText(clockRect(), Qt::AlignRight | Qt::AlignVCenter, m_in.clockText);
     const Badge badge = statusBadge(m_in.loading, m_in.latestRecord);
-    Paint::pill(p, QPointF(card.width() - 20, clockRect().bottom() + 8), Qt::AlignRight | Qt::AlignTop, badge.text,
-                pfont(10, QFont::DemiBold), badge.color, 0.25, 0.5, QMarginsF(10, 3, 10, 3), Qt::white);
+    Paint::pill(p, QPointF(card.width() - 20, clockRect().bottom() + 8), Qt::AlignRight | Qt::AlignTop,
+                badge.text, pfont(10, QFont::DemiBold), badge.color, 0.25, 0.5, QMarginsF(10, 3, 10, 3),
+                Qt::white);
 }
 
 // --- Stats ----------------------------------------------------------------------------------------------
 
 QuickStatsGrid::QuickStatsGrid(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void QuickStatsGrid::setStats(const std::optional<DashboardStats> &stats)
-{
+void QuickStatsGrid::setStats(const std::optional<DashboardStats> &stats) {
     m_stats = stats;
     update();
 }
 
-QList<qint64> QuickStatsGrid::values() const
-{
+QList<qint64> QuickStatsGrid::values() const {
     // Placeholders stand in whenever there are no statistics; "On Leave" is always 5.
     if (!m_stats)
         return {142, 18, 7, 5};
     return {m_stats->present, m_stats->absent, m_stats->late, 5};
 }
 
-int QuickStatsGrid::heightForWidth(int w) const
-{
+int QuickStatsGrid::heightForWidth(int w) const {
     return gridHeight(w);
 }
 
-void QuickStatsGrid::paintEvent(QPaintEvent *)
-{
+void QuickStatsGrid::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const struct {
@@ -199,7 +182,8 @@ void QuickStatsGrid::paintEvent(QPaintEvent *)
         Paint::icon(p, iconBox, QString::fromLatin1(items[i].icon), c, 20);
         y += 38 + 4;
         p.setPen(c);
-        fitText(p, QRectF(cell.left() + 12, y, cell.width() - 24, 40), QString::number(vals[i]), pfont(30, QFont::Bold));
+        fitText(p, QRectF(cell.left() + 12, y, cell.width() - 24, 40), QString::number(vals[i]),
+                pfont(30, QFont::Bold));
         y += 40;
         p.setPen(Colors::grey);
         fitText(p, QRectF(cell.left() + 12, y, cell.width() - 24, 18), QString::fromLatin1(items[i].label),
@@ -208,8 +192,7 @@ void QuickStatsGrid::paintEvent(QPaintEvent *)
 }
 
 StatsSkeletonGrid::StatsSkeletonGrid(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -217,19 +200,16 @@ StatsSkeletonGrid::StatsSkeletonGrid(QWidget *parent)
         m_boxes.append(new ShimmerBox(this));
 }
 
-int StatsSkeletonGrid::heightForWidth(int w) const
-{
+int StatsSkeletonGrid::heightForWidth(int w) const {
     return gridHeight(w);
 }
 
-void StatsSkeletonGrid::resizeEvent(QResizeEvent *)
-{
+void StatsSkeletonGrid::resizeEvent(QResizeEvent *) {
     for (int i = 0; i < 4; ++i)
         m_boxes[i]->setGeometry(gridCell(rect(), i).toRect().adjusted(8, 8, -8, -8));
 }
 
-void StatsSkeletonGrid::paintEvent(QPaintEvent *)
-{
+void StatsSkeletonGrid::paintEvent(QPaintEvent *) {
     QPainter p(this);
     for (int i = 0; i < 4; ++i)
         Paint::card(p, gridCell(rect(), i), 16, Qt::white, 0.05);
@@ -238,13 +218,11 @@ void StatsSkeletonGrid::paintEvent(QPaintEvent *)
 // --- My attendance --------------------------------------------------------------------------------------
 
 MyAttendanceCard::MyAttendanceCard(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setFixedHeight(150);
 }
 
-void MyAttendanceCard::paintEvent(QPaintEvent *)
-{
+void MyAttendanceCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -4);
@@ -254,12 +232,15 @@ void MyAttendanceCard::paintEvent(QPaintEvent *)
     p.setPen(Colors::grey);
     p.setFont(pfont(11));
     p.drawText(QRectF(in.left(), in.top(), in.width() / 2, 16), Qt::AlignLeft, QStringLiteral("Check-in"));
-    p.drawText(QRectF(in.center().x(), in.top(), in.width() / 2, 16), Qt::AlignRight, QStringLiteral("Check-out"));
+    p.drawText(QRectF(in.center().x(), in.top(), in.width() / 2, 16), Qt::AlignRight,
+               QStringLiteral("Check-out"));
     p.setFont(pfont(16, QFont::Bold));
     p.setPen(Colors::green);
-    p.drawText(QRectF(in.left(), in.top() + 16, in.width() / 2, 24), Qt::AlignLeft, QStringLiteral("08:45 AM"));
+    p.drawText(QRectF(in.left(), in.top() + 16, in.width() / 2, 24), Qt::AlignLeft,
+               QStringLiteral("08:45 AM"));
     p.setPen(Colors::primary);
-    p.drawText(QRectF(in.center().x(), in.top() + 16, in.width() / 2, 24), Qt::AlignRight, QStringLiteral("05:30 PM"));
+    p.drawText(QRectF(in.center().x(), in.top() + 16, in.width() / 2, 24), Qt::AlignRight,
+               QStringLiteral("05:30 PM"));
     p.setPen(QPen(Colors::line, 1));
     p.drawLine(QPointF(in.center().x(), in.top() + 4), QPointF(in.center().x(), in.top() + 36));
     // Working hours and the bar.
@@ -275,10 +256,12 @@ void MyAttendanceCard::paintEvent(QPaintEvent *)
     t.addRoundedRect(track, 4, 4);
     p.fillPath(t, Colors::line);
     QPainterPath f;
-    f.addRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(35.0 / 36.0, 0.0, 1.0), 8), 4, 4);
+    f.addRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(35.0 / 36.0, 0.0, 1.0), 8),
+                     4, 4);
     p.fillPath(f, Colors::primary);
-    Paint::pill(p, QPointF(in.right(), track.bottom() + 8), Qt::AlignRight | Qt::AlignTop, QStringLiteral("ON TIME"),
-                pfont(11, QFont::DemiBold), Colors::green, 0.10, 0, QMarginsF(10, 2, 10, 2));
+    Paint::pill(p, QPointF(in.right(), track.bottom() + 8), Qt::AlignRight | Qt::AlignTop,
+                QStringLiteral("ON TIME"), pfont(11, QFont::DemiBold), Colors::green, 0.10, 0,
+                QMarginsF(10, 2, 10, 2));
 }
 
 // --- Quick actions --------------------------------------------------------------------------------------
@@ -286,16 +269,14 @@ void MyAttendanceCard::paintEvent(QPaintEvent *)
 ActionButton::ActionButton(const QString &icon, const QString &label, const QColor &color, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
-    , m_color(color)
-{
+    , m_color(color) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(112);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ActionButton::paintEvent(QPaintEvent *)
-{
+void ActionButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(4, 0, -4, -2);
@@ -320,9 +301,9 @@ void ActionButton::paintEvent(QPaintEvent *)
 }
 
 QuickActionsRow::QuickActionsRow(std::function<void()> onMarkAttendance, std::function<void()> onEnrollFace,
-                                 std::function<void()> onReports, std::function<void()> onEmployees, QWidget *parent)
-    : QWidget(parent)
-{
+                                 std::function<void()> onReports, std::function<void()> onEmployees,
+                                 QWidget *parent)
+    : QWidget(parent) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(-4, 0, -4, 0);
     row->setSpacing(0);
@@ -335,7 +316,8 @@ QuickActionsRow::QuickActionsRow(std::function<void()> onMarkAttendance, std::fu
                  {"bar_chart", "Reports", "reports", Colors::orange, std::move(onReports)},
                  {"badge", "Employees", "employees", Colors::cyan, std::move(onEmployees)}};
     for (const auto &item : items) {
-        auto *b = new ActionButton(QString::fromLatin1(item.icon), QString::fromLatin1(item.label), item.color, this);
+        auto *b = new ActionButton(QString::fromLatin1(item.icon), QString::fromLatin1(item.label),
+                                   item.color, this);
         b->setObjectName(QString::fromLatin1(item.name));
         connect(b, &QAbstractButton::clicked, this, item.onTap);
         row->addWidget(b, 1);
@@ -350,15 +332,13 @@ constexpr int kRowHeight = 64;
 
 RecentActivityList::RecentActivityList(QWidget *parent)
     : QWidget(parent)
-    , m_spinner(new Spinner(28, Colors::primary, this))
-{
+    , m_spinner(new Spinner(28, Colors::primary, this)) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void RecentActivityList::setRecords(const QList<AttendanceRecord> &records, bool loading)
-{
+void RecentActivityList::setRecords(const QList<AttendanceRecord> &records, bool loading) {
     m_records = records;
     m_loading = loading;
     m_spinner->setVisible(loading);
@@ -366,8 +346,7 @@ void RecentActivityList::setRecords(const QList<AttendanceRecord> &records, bool
     update();
 }
 
-int RecentActivityList::heightForWidth(int) const
-{
+int RecentActivityList::heightForWidth(int) const {
     if (m_loading)
         return 28 + 28 + 28 + 6;
     if (m_records.isEmpty())
@@ -375,13 +354,11 @@ int RecentActivityList::heightForWidth(int) const
     return int(m_records.size()) * kRowHeight + 6;
 }
 
-void RecentActivityList::resizeEvent(QResizeEvent *)
-{
+void RecentActivityList::resizeEvent(QResizeEvent *) {
     m_spinner->move((width() - m_spinner->width()) / 2, 28);
 }
 
-void RecentActivityList::paintEvent(QPaintEvent *)
-{
+void RecentActivityList::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -6);
@@ -406,8 +383,9 @@ void RecentActivityList::paintEvent(QPaintEvent *)
         p.drawText(avatar, Qt::AlignCenter, initial(r.empPrintname, false));
         const QString status = activityStatus(r);
         const QColor statusColor = status == QLatin1String("Present") ? Colors::green : Colors::orange;
-        const QRectF pill = Paint::pill(p, QPointF(row.right() - 16, row.center().y()), Qt::AlignRight | Qt::AlignVCenter,
-                                        status, pfont(11, QFont::DemiBold), statusColor, 0.10, 0, QMarginsF(10, 3, 10, 3));
+        const QRectF pill =
+            Paint::pill(p, QPointF(row.right() - 16, row.center().y()), Qt::AlignRight | Qt::AlignVCenter,
+                        status, pfont(11, QFont::DemiBold), statusColor, 0.10, 0, QMarginsF(10, 3, 10, 3));
         const double textLeft = avatar.right() + 12;
         const double textWidth = pill.left() - 8 - textLeft;
         p.setPen(Colors::dark);
@@ -425,8 +403,7 @@ void RecentActivityList::paintEvent(QPaintEvent *)
     }
 }
 
-QWidget *makeSectionTitle(const QString &title, QWidget *parent)
-{
+QWidget *makeSectionTitle(const QString &title, QWidget *parent) {
     auto *label = new QLabel(title, parent);
     label->setFont(pfont(16, QFont::DemiBold));
     QPalette pal = label->palette();
@@ -439,26 +416,27 @@ QWidget *makeSectionTitle(const QString &title, QWidget *parent)
 
 AppBottomNav::AppBottomNav(std::function<void(int)> onTap, QWidget *parent)
     : QWidget(parent)
-    , m_onTap(std::move(onTap))
-{
+    , m_onTap(std::move(onTap)) {
     setFixedHeight(72);
     setCursor(Qt::PointingHandCursor);
 }
 
-void AppBottomNav::setCurrentIndex(int index)
-{
+void AppBottomNav::setCurrentIndex(int index) {
     m_current = index;
     update();
 }
 
-QRect AppBottomNav::slotRect(int index) const
-{
+QRect AppBottomNav::slotRect(int index) const {
     const double w = width() / 5.0;
     return QRect(int(index * w), 8, int(w), height() - 8);
 }
 
-void AppBottomNav::mouseReleaseEvent(QMouseEvent *e)
-{
+void AppBottomNav::mousePressEvent(QMouseEvent *e) {
+    // Taking the press is what makes the release come here.
+    e->setAccepted(e->button() == Qt::LeftButton);
+}
+
+void AppBottomNav::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton)
         return;
     for (int i = 0; i < 5; ++i) {
@@ -469,8 +447,7 @@ void AppBottomNav::mouseReleaseEvent(QMouseEvent *e)
     }
 }
 
-void AppBottomNav::paintEvent(QPaintEvent *)
-{
+void AppBottomNav::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 8; ++i)
@@ -478,7 +455,10 @@ void AppBottomNav::paintEvent(QPaintEvent *)
     p.fillRect(QRect(0, 8, width(), height() - 8), Qt::white);
     const struct {
         const char *icon, *label;
-    } items[] = {{"home", "Home"}, {"calendar_today", "Attendance"}, {"", ""}, {"bar_chart", "Reports"},
+    } items[] = {{"home", "Home"},
+                 {"calendar_today", "Attendance"},
+                 {"", ""},
+                 {"bar_chart", "Reports"},
                  {"settings", "Settings"}};
     for (int i = 0; i < 5; ++i) {
         const QRect slot = slotRect(i);
@@ -499,7 +479,8 @@ void AppBottomNav::paintEvent(QPaintEvent *)
         }
         const bool selected = i == m_current;
         const QColor c = selected ? Colors::primary : Colors::grey;
-        Paint::icon(p, QRectF(slot.left(), slot.top() + 8, slot.width(), 26), QString::fromLatin1(items[i].icon), c, 22);
+        Paint::icon(p, QRectF(slot.left(), slot.top() + 8, slot.width(), 26),
+                    QString::fromLatin1(items[i].icon), c, 22);
         p.setPen(c);
         p.setFont(pfont(10, selected ? QFont::DemiBold : QFont::Normal));
         p.drawText(QRectF(slot.left(), slot.top() + 36, slot.width(), 16), Qt::AlignCenter,

@@ -13,6 +13,7 @@
 // The panels of the dashboard page. They hold no state of their own beyond what they were given.
 
 class HeaderCard : public QWidget {
+    Q_OBJECT
 public:
     struct Inputs {
         QString clockText;
@@ -43,6 +44,7 @@ private:
 };
 
 class QuickStatsGrid : public QWidget {
+    Q_OBJECT
 public:
     explicit QuickStatsGrid(QWidget *parent = nullptr);
     void setStats(const std::optional<DashboardStats> &stats);
@@ -59,6 +61,7 @@ private:
 };
 
 class StatsSkeletonGrid : public QWidget {
+    Q_OBJECT
 public:
     explicit StatsSkeletonGrid(QWidget *parent = nullptr);
     bool hasHeightForWidth() const override { return true; }
@@ -74,6 +77,7 @@ private:
 };
 
 class MyAttendanceCard : public QWidget {
+    Q_OBJECT
 public:
     explicit MyAttendanceCard(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {400, 150}; }
@@ -83,6 +87,7 @@ protected:
 };
 
 class ActionButton : public QAbstractButton {
+    Q_OBJECT
 public:
     ActionButton(const QString &icon, const QString &label, const QColor &color, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {90, 112}; }
@@ -98,12 +103,15 @@ private:
 };
 
 class QuickActionsRow : public QWidget {
+    Q_OBJECT
 public:
     QuickActionsRow(std::function<void()> onMarkAttendance, std::function<void()> onEnrollFace,
-                    std::function<void()> onReports, std::function<void()> onEmployees, QWidget *parent = nullptr);
+                    std::function<void()> onReports, std::function<void()> onEmployees,
+                    QWidget *parent = nullptr);
 };
 
 class RecentActivityList : public QWidget {
+    Q_OBJECT
 public:
     explicit RecentActivityList(QWidget *parent = nullptr);
     void setRecords(const QList<AttendanceRecord> &records, bool loading);
@@ -124,6 +132,7 @@ private:
 QWidget *makeSectionTitle(const QString &title, QWidget *parent = nullptr);
 
 class AppBottomNav : public QWidget {
+    Q_OBJECT
 public:
     explicit AppBottomNav(std::function<void(int)> onTap, QWidget *parent = nullptr);
     void setCurrentIndex(int index);
@@ -133,6 +142,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:

@@ -27,15 +27,13 @@ namespace {
 class BarDecorations : public QWidget {
 public:
     explicit BarDecorations(QWidget *parent)
-        : QWidget(parent)
-    {
+        : QWidget(parent) {
         setFixedSize(92, 56);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Paint::icon(p, QRectF(0, 6, 44, 44), QStringLiteral("notifications"), Qt::white, 24);
@@ -51,20 +49,19 @@ protected:
 
 } // namespace
 
-QString DashboardScreen::todayDateString()
-{
+QString DashboardScreen::todayDateString() {
     return TimeFormat::isoDay(QDate::currentDate());
 }
 
 DashboardScreen::DashboardScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *bar = new AppBar(QStringLiteral("Dashboard"), false, this);
     bar->setObjectName(QStringLiteral("appBar"));
-    connect(bar->setLeading(QStringLiteral("menu")), &QAbstractButton::clicked, this, &DashboardScreen::openDrawer);
+    connect(bar->setLeading(QStringLiteral("menu")), &QAbstractButton::clicked, this,
+            &DashboardScreen::openDrawer);
     auto *decorations = new BarDecorations(bar);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 8, 0);
@@ -138,33 +135,28 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     rebuild();
 }
 
-void DashboardScreen::onFirstShown()
-{
+void DashboardScreen::onFirstShown() {
     loadStats();
     updateClock();
     m_clock.start();
 }
 
-void DashboardScreen::paintEvent(QPaintEvent *)
-{
+void DashboardScreen::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Colors::page);
 }
 
-void DashboardScreen::resizeEvent(QResizeEvent *e)
-{
+void DashboardScreen::resizeEvent(QResizeEvent *e) {
     Screen::resizeEvent(e);
     if (auto *d = drawer())
         d->setGeometry(rect());
 }
 
-void DashboardScreen::updateClock()
-{
+void DashboardScreen::updateClock() {
     m_header->tick(QDateTime::currentDateTime());
 }
 
-void DashboardScreen::rebuild()
-{
+void DashboardScreen::rebuild() {
     const State &s = m_state;
     HeaderCard::Inputs in;
     in.clockText = TimeFormat::clock12(QTime::currentTime());
@@ -185,8 +177,7 @@ void DashboardScreen::rebuild()
     m_pull->setRefreshing(s.loading && m_pull->isRefreshing());
 }
 
-QCoro::Task<void> DashboardScreen::loadStats()
-{
+QCoro::Task<void> DashboardScreen::loadStats() {
     QPointer<DashboardScreen> self(this);
     m_state.loading = true;
     rebuild();
@@ -213,8 +204,7 @@ QCoro::Task<void> DashboardScreen::loadStats()
     rebuild();
 }
 
-void DashboardScreen::onNavTap(int index)
-{
+void DashboardScreen::onNavTap(int index) {
     if (index == 2) {
         openFaceScan();
         return;
@@ -229,17 +219,14 @@ void DashboardScreen::onNavTap(int index)
         navigator()->push(new SettingsScreen());
 }
 
-void DashboardScreen::openFaceScan()
-{
+void DashboardScreen::openFaceScan() {
     ++m_faceScanRequests;
 }
 
-void DashboardScreen::openDrawer()
-{
+void DashboardScreen::openDrawer() {
     AppDrawer::open(this);
 }
 
-AppDrawer *DashboardScreen::drawer() const
-{
+AppDrawer *DashboardScreen::drawer() const {
     return findChild<AppDrawer *>(QString(), Qt::FindDirectChildrenOnly);
 }

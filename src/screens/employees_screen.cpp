@@ -16,20 +16,19 @@
 
 using namespace ConsoleRules;
 
-void EmployeeListModel::setEmployees(QList<Employee> employees)
-{
+void EmployeeListModel::setEmployees(QList<Employee> employees) {
     beginResetModel();
     m_all = std::move(employees);
     m_haystack.clear();
     m_haystack.reserve(m_all.size());
     for (const Employee &e : std::as_const(m_all))
-        m_haystack.append((e.empPrintname + QLatin1Char('\n') + e.empId + QLatin1Char('\n') + e.empDesignation).toLower());
+        m_haystack.append(
+            (e.empPrintname + QLatin1Char('\n') + e.empId + QLatin1Char('\n') + e.empDesignation).toLower());
     refilter();
     endResetModel();
 }
 
-void EmployeeListModel::setQuery(const QString &query)
-{
+void EmployeeListModel::setQuery(const QString &query) {
     if (query == m_query)
         return;
     beginResetModel();
@@ -38,8 +37,7 @@ void EmployeeListModel::setQuery(const QString &query)
     endResetModel();
 }
 
-void EmployeeListModel::refilter()
-{
+void EmployeeListModel::refilter() {
     // A line edit cannot hold a line break, so a query never matches across two fields.
     const QString q = m_query.toLower();
     m_shown.clear();
@@ -50,13 +48,11 @@ void EmployeeListModel::refilter()
     }
 }
 
-int EmployeeListModel::rowCount(const QModelIndex &parent) const
-{
+int EmployeeListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_shown.size());
 }
 
-QVariant EmployeeListModel::data(const QModelIndex &index, int role) const
-{
+QVariant EmployeeListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     return employeeAt(index.row()).empPrintname;
@@ -71,15 +67,11 @@ class EmpCardDelegate : public QStyledItemDelegate {
 public:
     explicit EmpCardDelegate(EmployeeListModel *model, QObject *parent)
         : QStyledItemDelegate(parent)
-        , m_model(model)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
+        , m_model(model) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override {
         return {option.rect.width(), kCardHeight + kGap};
     }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         const Employee &e = m_model->employeeAt(index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -94,9 +86,10 @@ public:
         p->drawText(avatar, Qt::AlignCenter, initial(e.empPrintname, true));
         const bool active = e.empActive == 1;
         const QColor tone = active ? Colors::green : Colors::red;
-        const QRectF pill = Paint::pill(*p, QPointF(card.right() - 14, card.center().y()), Qt::AlignRight | Qt::AlignVCenter,
-                                        active ? QStringLiteral("Active") : QStringLiteral("Inactive"),
-                                        Fonts::poppins(11, QFont::DemiBold), tone, 0.10, 0.30, QMarginsF(10, 3, 10, 3));
+        const QRectF pill =
+            Paint::pill(*p, QPointF(card.right() - 14, card.center().y()), Qt::AlignRight | Qt::AlignVCenter,
+                        active ? QStringLiteral("Active") : QStringLiteral("Inactive"),
+                        Fonts::poppins(11, QFont::DemiBold), tone, 0.10, 0.30, QMarginsF(10, 3, 10, 3));
         const double x = avatar.right() + 14;
         const double w = pill.left() - 10 - x;
         p->setPen(Colors::dark);
@@ -106,7 +99,8 @@ public:
         p->setPen(Colors::grey);
         p->setFont(Fonts::poppins(12));
         p->drawText(QRectF(x, card.top() + 41, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(p->font()).elidedText(e.empId + middleDot + e.empDesignation, Qt::ElideRight, int(w)));
+                    QFontMetrics(p->font()).elidedText(e.empId + middleDot + e.empDesignation, Qt::ElideRight,
+                                                       int(w)));
         p->restore();
     }
 
@@ -117,16 +111,15 @@ private:
 } // namespace
 
 EmployeesScreen::EmployeesScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_bar = new AppBar(QString(), false, this);
     connect(m_bar->setLeading(QStringLiteral("arrow_back")), &QAbstractButton::clicked, this,
             [this] { navigator()->pop(); });
-    connect(m_bar->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh")), &QAbstractButton::clicked, this,
-            [this] { load(); });
+    connect(m_bar->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh")), &QAbstractButton::clicked,
+            this, [this] { load(); });
     layout->addWidget(m_bar);
 
     auto *strip = new QWidget(this);
@@ -141,10 +134,10 @@ EmployeesScreen::EmployeesScreen(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Search name, ID or designation..."));
     m_search->setFont(Fonts::poppins(14));
     m_search->setMinimumHeight(46);
-    m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #F5F7FA; border: 1px solid #E2E8F0; border-radius: 12px; padding: 0 12px 0 36px;"
-        " color: #1A1A2E; }"
-        "QLineEdit:focus { border: 1.5px solid #1A3C8F; }"));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #F5F7FA; border: 1px solid #E2E8F0; "
+                                           "border-radius: 12px; padding: 0 12px 0 36px;"
+                                           " color: #1A1A2E; }"
+                                           "QLineEdit:focus { border: 1.5px solid #1A3C8F; }"));
     QPalette sp = m_search->palette();
     sp.setColor(QPalette::PlaceholderText, Colors::grey);
     m_search->setPalette(sp);
@@ -185,7 +178,7 @@ EmployeesScreen::EmployeesScreen(QWidget *parent)
     m_list->setPalette(listPal);
     m_body->addWidget(m_list);
     m_body->addWidget(new EmptyStatePanel(QStringLiteral("people"), QStringLiteral("No Employees Found"),
-                                     QStringLiteral("Try a different search term."), 72));
+                                          QStringLiteral("Try a different search term."), 72));
     layout->addWidget(bodyHolder, 1);
     m_pull = new PullToRefresh(m_list, Colors::primary);
     connect(m_pull, &PullToRefresh::refreshRequested, this, [this] {
@@ -195,37 +188,31 @@ EmployeesScreen::EmployeesScreen(QWidget *parent)
     rebuild();
 }
 
-void EmployeesScreen::onFirstShown()
-{
+void EmployeesScreen::onFirstShown() {
     load();
 }
 
-void EmployeesScreen::paintEvent(QPaintEvent *)
-{
+void EmployeesScreen::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Colors::page);
 }
 
-QString EmployeesScreen::title() const
-{
+QString EmployeesScreen::title() const {
     return QStringLiteral("Employees (%1)").arg(m_model.total());
 }
 
-bool EmployeesScreen::showsEmptyState() const
-{
+bool EmployeesScreen::showsEmptyState() const {
     return m_body->currentIndex() == 2;
 }
 
-void EmployeesScreen::rebuild()
-{
+void EmployeesScreen::rebuild() {
     m_bar->setTitle(title());
     m_body->setCurrentIndex(m_loading ? 0 : (m_model.rowCount() > 0 ? 1 : 2));
     if (!m_loading)
         m_pull->setRefreshing(false);
 }
 
-QCoro::Task<void> EmployeesScreen::load()
-{
+QCoro::Task<void> EmployeesScreen::load() {
     QPointer<EmployeesScreen> self(this);
     m_loading = true;
     rebuild();

@@ -8,8 +8,7 @@
 #include <QVBoxLayout>
 
 EnrollScreen::EnrollScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -29,21 +28,19 @@ EnrollScreen::EnrollScreen(QWidget *parent)
     first->setObjectName(QStringLiteral("notice"));
     cardLayout->addWidget(first);
     cardLayout->addWidget(makeLabel(
-        QStringLiteral("Run the app on Android or iOS to capture face samples with the live camera stream."), 13,
-        QFont::Normal, QColor(Brand::slate)));
+        QStringLiteral("Run the app on Android or iOS to capture face samples with the live camera stream."),
+        13, QFont::Normal, QColor(Brand::slate)));
     middle->addStretch();
     middle->addWidget(card, 0, Qt::AlignHCenter);
     middle->addStretch();
     layout->addLayout(middle, 1);
 }
 
-void EnrollScreen::onFirstShown()
-{
+void EnrollScreen::onFirstShown() {
     loadEmployees();
 }
 
-QCoro::Task<void> EnrollScreen::loadEmployees()
-{
+QCoro::Task<void> EnrollScreen::loadEmployees() {
     QPointer<EnrollScreen> self(this);
     try {
         QList<Employee> list = co_await ApiService::getEmployees();

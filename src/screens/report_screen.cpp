@@ -6,9 +6,9 @@
 #include "widgets/console_kit.h"
 
 #include <QCalendarWidget>
-#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListView>
@@ -24,20 +24,17 @@
 
 using namespace ConsoleRules;
 
-void RecordListModel::setRecords(QList<AttendanceRecord> records)
-{
+void RecordListModel::setRecords(QList<AttendanceRecord> records) {
     beginResetModel();
     m_records = std::move(records);
     endResetModel();
 }
 
-int RecordListModel::rowCount(const QModelIndex &parent) const
-{
+int RecordListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_records.size());
 }
 
-QVariant RecordListModel::data(const QModelIndex &index, int role) const
-{
+QVariant RecordListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     return m_records[index.row()].empPrintname;
@@ -52,15 +49,11 @@ class RecordCardDelegate : public QStyledItemDelegate {
 public:
     RecordCardDelegate(RecordListModel *model, QObject *parent)
         : QStyledItemDelegate(parent)
-        , m_model(model)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
+        , m_model(model) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override {
         return {option.rect.width(), kCardHeight + kGap};
     }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         const AttendanceRecord &r = m_model->records()[index.row()];
         const bool present = r.isPresent();
         const QColor tone = present ? Colors::green : Colors::red;
@@ -87,8 +80,8 @@ public:
                         Fonts::poppins(11, QFont::DemiBold), tone, 0.10, 0, QMarginsF(8, 3, 8, 3));
         p->setPen(Colors::orange);
         p->setFont(Fonts::poppins(12, QFont::DemiBold));
-        p->drawText(QRectF(pill.left() - 40, pill.bottom() + 4, pill.width() + 40, 18), Qt::AlignRight | Qt::AlignVCenter,
-                    duration(r.totalWorkHours));
+        p->drawText(QRectF(pill.left() - 40, pill.bottom() + 4, pill.width() + 40, 18),
+                    Qt::AlignRight | Qt::AlignVCenter, duration(r.totalWorkHours));
         const double x = avatar.right() + 12;
         const double w = pill.left() - 8 - x;
         p->setPen(Colors::dark);
@@ -118,8 +111,7 @@ private:
 class Chip : public QAbstractButton {
 public:
     Chip(const QString &text, QWidget *parent)
-        : QAbstractButton(parent)
-    {
+        : QAbstractButton(parent) {
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(36);
@@ -130,8 +122,7 @@ public:
             update();
         });
     }
-    void setSelected(bool selected)
-    {
+    void setSelected(bool selected) {
         if (selected == m_selected)
             return;
         m_selected = selected;
@@ -140,16 +131,14 @@ public:
         m_anim.setEndValue(selected ? 1.0 : 0.0);
         m_anim.start();
     }
-    void setSelectedNow(bool selected)
-    {
+    void setSelectedNow(bool selected) {
         m_selected = selected;
         m_t = selected ? 1.0 : 0.0;
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 3.5, -0.5, -3.5);
@@ -179,14 +168,12 @@ class DateBand : public QWidget {
 public:
     explicit DateBand(ReportScreen *screen)
         : QWidget(screen)
-        , m_screen(screen)
-    {
+        , m_screen(screen) {
         setFixedHeight(74);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), Qt::white);
@@ -194,7 +181,8 @@ protected:
             const QFont big = Fonts::poppins(14, QFont::Bold);
             const QFont small = Fonts::poppins(10);
             const double w = std::max(QFontMetricsF(big).horizontalAdvance(QString::number(count)),
-                                      QFontMetricsF(small).horizontalAdvance(label)) + 20;
+                                      QFontMetricsF(small).horizontalAdvance(label)) +
+                             20;
             const QRectF r(right - w, 14, w, 46);
             QPainterPath path;
             path.addRoundedRect(r, 20, 20);
@@ -207,14 +195,16 @@ protected:
             p.drawText(QRectF(r.left(), r.top() + 25, r.width(), 16), Qt::AlignCenter, label);
             return r.left();
         };
-        const double left = badge(width() - 20, m_screen->absentCount(), QStringLiteral("Absent"), Colors::red);
-        const double badgesLeft = badge(left - 8, m_screen->presentCount(), QStringLiteral("Present"), Colors::green);
+        const double left =
+            badge(width() - 20, m_screen->absentCount(), QStringLiteral("Absent"), Colors::red);
+        const double badgesLeft =
+            badge(left - 8, m_screen->presentCount(), QStringLiteral("Present"), Colors::green);
         const double w = badgesLeft - 28;
         p.setPen(Colors::dark);
         p.setFont(Fonts::poppins(14, QFont::DemiBold));
         p.drawText(QRectF(20, 14, w, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(p.font()).elidedText(TimeFormat::longDateLabel(m_screen->selectedDate().date()),
-                                                     Qt::ElideRight, int(w)));
+                   QFontMetrics(p.font()).elidedText(
+                       TimeFormat::longDateLabel(m_screen->selectedDate().date()), Qt::ElideRight, int(w)));
         p.setPen(Colors::grey);
         p.setFont(Fonts::poppins(12));
         p.drawText(QRectF(20, 38, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
@@ -225,15 +215,15 @@ private:
     ReportScreen *m_screen;
 };
 
-QString csvField(QString text)
-{
+QString csvField(QString text) {
     // A spreadsheet must never take a name from the server for a formula.
-    if (!text.isEmpty() && (text.at(0) == QLatin1Char('=') || text.at(0) == QLatin1Char('+') ||
-                            text.at(0) == QLatin1Char('@') || text.at(0) == QLatin1Char('\t') ||
-                            text.at(0) == QLatin1Char('\r') || (text.at(0) == QLatin1Char('-') && text.size() > 1)))
+    if (!text.isEmpty() &&
+        (text.at(0) == QLatin1Char('=') || text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('@') ||
+         text.at(0) == QLatin1Char('\t') || text.at(0) == QLatin1Char('\r') ||
+         (text.at(0) == QLatin1Char('-') && text.size() > 1)))
         text.prepend(QLatin1Char('\''));
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
-        text.contains(QLatin1Char('\r'))) {
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
         text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         text = QLatin1Char('"') + text + QLatin1Char('"');
     }
@@ -244,18 +234,17 @@ QString csvField(QString text)
 
 ReportScreen::ReportScreen(QWidget *parent)
     : Screen(parent)
-    , m_selectedDate(now())
-{
+    , m_selectedDate(now()) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *bar = new AppBar(QStringLiteral("Attendance Report"), false, this);
     connect(bar->setLeading(QStringLiteral("arrow_back")), &QAbstractButton::clicked, this,
             [this] { navigator()->pop(); });
-    connect(bar->addAction(QStringLiteral("calendar_month"), QStringLiteral("Pick a day")), &QAbstractButton::clicked,
-            this, &ReportScreen::pickDate);
-    connect(bar->addAction(QStringLiteral("download"), QStringLiteral("Save as CSV")), &QAbstractButton::clicked, this,
-            &ReportScreen::download);
+    connect(bar->addAction(QStringLiteral("calendar_month"), QStringLiteral("Pick a day")),
+            &QAbstractButton::clicked, this, &ReportScreen::pickDate);
+    connect(bar->addAction(QStringLiteral("download"), QStringLiteral("Save as CSV")),
+            &QAbstractButton::clicked, this, &ReportScreen::download);
     layout->addWidget(bar);
 
     auto *chipBand = new QWidget(this);
@@ -308,7 +297,8 @@ ReportScreen::ReportScreen(QWidget *parent)
     sl->addWidget(new Spinner(32, Colors::primary), 0, Qt::AlignCenter);
     m_body->addWidget(spinnerHolder);
     m_body->addWidget(new EmptyStatePanel(QStringLiteral("event_busy"), QStringLiteral("No Records Found"),
-                                          QStringLiteral("There are no attendance records\nfor this date."), 80));
+                                          QStringLiteral("There are no attendance records\nfor this date."),
+                                          80));
     m_list = new PaddedListView();
     m_list->setObjectName(QStringLiteral("recordList"));
     m_list->setModel(&m_model);
@@ -332,29 +322,25 @@ ReportScreen::ReportScreen(QWidget *parent)
     rebuild();
 }
 
-void ReportScreen::onFirstShown()
-{
+void ReportScreen::onFirstShown() {
     loadReport();
 }
 
-void ReportScreen::paintEvent(QPaintEvent *)
-{
+void ReportScreen::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Colors::page);
 }
 
-int ReportScreen::presentCount() const
-{
-    return int(std::count_if(records().begin(), records().end(), [](const auto &r) { return r.isPresent(); }));
+int ReportScreen::presentCount() const {
+    return int(
+        std::count_if(records().begin(), records().end(), [](const auto &r) { return r.isPresent(); }));
 }
 
-int ReportScreen::absentCount() const
-{
+int ReportScreen::absentCount() const {
     return int(records().size()) - presentCount();
 }
 
-void ReportScreen::rebuild()
-{
+void ReportScreen::rebuild() {
     for (int i = 0; i < m_chips.size(); ++i)
         static_cast<Chip *>(m_chips[i])->setSelected(i == m_filterIndex);
     m_body->setCurrentIndex(m_loading ? 0 : (records().isEmpty() ? 1 : 2));
@@ -363,13 +349,13 @@ void ReportScreen::rebuild()
         m_pull->setRefreshing(false);
 }
 
-QCoro::Task<void> ReportScreen::loadReport()
-{
+QCoro::Task<void> ReportScreen::loadReport() {
     QPointer<ReportScreen> self(this);
     m_loading = true;
     rebuild();
     try {
-        QList<AttendanceRecord> rows = co_await ApiService::getAttendance(TimeFormat::isoDay(m_selectedDate.date()));
+        QList<AttendanceRecord> rows =
+            co_await ApiService::getAttendance(TimeFormat::isoDay(m_selectedDate.date()));
         if (!self || !self->isShown())
             co_return;
         m_model.setRecords(std::move(rows));
@@ -382,8 +368,7 @@ QCoro::Task<void> ReportScreen::loadReport()
     rebuild();
 }
 
-void ReportScreen::onFilterTap(int index)
-{
+void ReportScreen::onFilterTap(int index) {
     const QDateTime n = now();
     QDateTime day;
     if (index == 0) {
@@ -402,8 +387,7 @@ void ReportScreen::onFilterTap(int index)
     loadReport();
 }
 
-void ReportScreen::pickDate()
-{
+void ReportScreen::pickDate() {
     QPointer<ReportScreen> self(this);
     const QDate last = now().date();
     std::optional<QDate> picked;
@@ -434,8 +418,7 @@ void ReportScreen::pickDate()
     applyPickedDate(*picked);
 }
 
-void ReportScreen::applyPickedDate(const QDate &date)
-{
+void ReportScreen::applyPickedDate(const QDate &date) {
     // The calendar offers nothing outside its range; a date from elsewhere is held to it too.
     const QDate day = std::clamp(date, earliestPickable(), now().date());
     m_selectedDate = QDateTime(day, QTime(0, 0));
@@ -444,16 +427,16 @@ void ReportScreen::applyPickedDate(const QDate &date)
     loadReport();
 }
 
-std::optional<QString> ReportScreen::exportCsv(const QString &path) const
-{
+std::optional<QString> ReportScreen::exportCsv(const QString &path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     QString text = QStringLiteral("Name,Check-in,Check-out,Worked hours,Status\r\n");
     for (const AttendanceRecord &r : records()) {
-        text += csvField(r.empPrintname) + QLatin1Char(',') + csvField(fmtTime(r.morningIn)) + QLatin1Char(',') +
-                csvField(fmtTime(r.eveningOut)) + QLatin1Char(',') + csvField(duration(r.totalWorkHours)) +
-                QLatin1Char(',') + (r.isPresent() ? QStringLiteral("Present") : QStringLiteral("Absent")) +
+        text += csvField(r.empPrintname) + QLatin1Char(',') + csvField(fmtTime(r.morningIn)) +
+                QLatin1Char(',') + csvField(fmtTime(r.eveningOut)) + QLatin1Char(',') +
+                csvField(duration(r.totalWorkHours)) + QLatin1Char(',') +
+                (r.isPresent() ? QStringLiteral("Present") : QStringLiteral("Absent")) +
                 QStringLiteral("\r\n");
     }
     // A byte-order mark lets spreadsheet programs read the names as UTF-8.
@@ -464,14 +447,15 @@ std::optional<QString> ReportScreen::exportCsv(const QString &path) const
     return std::nullopt;
 }
 
-void ReportScreen::download()
-{
+void ReportScreen::download() {
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(QStringLiteral("attendance-") + TimeFormat::isoDay(m_selectedDate.date()) + QStringLiteral(".csv"));
-    const QString path = savePathPicker ? savePathPicker(this, suggested)
-                                        : QFileDialog::getSaveFileName(this, QStringLiteral("Save attendance report"),
-                                                                       suggested, QStringLiteral("CSV files (*.csv)"));
+            .filePath(QStringLiteral("attendance-") + TimeFormat::isoDay(m_selectedDate.date()) +
+                      QStringLiteral(".csv"));
+    const QString path = savePathPicker
+                             ? savePathPicker(this, suggested)
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("Save attendance report"),
+                                                            suggested, QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     if (const auto error = exportCsv(path))

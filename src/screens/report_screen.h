@@ -50,8 +50,11 @@ public:
     static QDate earliestPickable() { return QDate(2020, 1, 1); }
     static QDate latestPickable() { return QDate::currentDate(); }
     // A replaceable clock and dialogs, so tests can stand on any day and answer the dialogs.
-    static inline std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    static inline std::function<std::optional<QDate>(QWidget *, QDate initial, QDate first, QDate last)> datePicker;
+    static inline std::function<QDateTime()> now = [] {
+        return QDateTime::currentDateTime();
+    };
+    static inline std::function<std::optional<QDate>(QWidget *, QDate initial, QDate first, QDate last)>
+        datePicker;
     static inline std::function<QString(QWidget *, const QString &suggested)> savePathPicker;
 
 protected:

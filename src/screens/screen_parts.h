@@ -8,6 +8,7 @@
 // The header band of the configuration and sign-in screens: a dark-blue diagonal gradient with an
 // icon in a translucent circle, a title and a subtitle, shrinking to fit its height.
 class HeroHeader : public GradientBand {
+    Q_OBJECT
 public:
     HeroHeader(const QString &icon, const QString &title, const QString &subtitle, QWidget *parent = nullptr);
     void setCompact(bool compact);

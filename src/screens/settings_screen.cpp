@@ -23,14 +23,12 @@ namespace {
 class AdminCard : public QWidget {
 public:
     explicit AdminCard(const SettingsScreen *screen)
-        : m_screen(screen)
-    {
+        : m_screen(screen) {
         setFixedHeight(124);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         const auto &c = m_screen->card();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -58,14 +56,16 @@ protected:
         const QRect two = fm.boundingRect(QRect(0, 0, int(w), 1000), Qt::TextWordWrap, meta);
         if (two.height() > fm.lineSpacing() * 2) {
             while (!meta.isEmpty() &&
-                   fm.boundingRect(QRect(0, 0, int(w), 1000), Qt::TextWordWrap, meta + QStringLiteral("…")).height() >
-                       fm.lineSpacing() * 2)
+                   fm.boundingRect(QRect(0, 0, int(w), 1000), Qt::TextWordWrap, meta + QStringLiteral("…"))
+                           .height() > fm.lineSpacing() * 2)
                 meta.chop(1);
             meta += QStringLiteral("…");
         }
-        p.drawText(QRectF(x, 44, w, fm.lineSpacing() * 2 + 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, meta);
+        p.drawText(QRectF(x, 44, w, fm.lineSpacing() * 2 + 2),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, meta);
         Paint::pill(p, QPointF(x, 44 + fm.lineSpacing() * 2 + 8), Qt::AlignLeft | Qt::AlignTop, c.role,
-                    Fonts::poppins(11, QFont::DemiBold), Qt::white, 0.18, 0.35, QMarginsF(10, 2, 10, 2), Qt::white);
+                    Fonts::poppins(11, QFont::DemiBold), Qt::white, 0.18, 0.35, QMarginsF(10, 2, 10, 2),
+                    Qt::white);
     }
 
 private:
@@ -78,8 +78,7 @@ public:
     Tile(const QString &icon, const QString &title, const QString &subtitle, bool withSwitch)
         : m_icon(icon)
         , m_title(title)
-        , m_subtitle(subtitle)
-    {
+        , m_subtitle(subtitle) {
         setObjectName(title);
         setFixedHeight(64);
         if (withSwitch) {
@@ -92,13 +91,11 @@ public:
     Switch *toggle() const { return m_switch; }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
-    {
+    void resizeEvent(QResizeEvent *) override {
         if (m_switch)
             m_switch->move(width() - 16 - m_switch->width(), (height() - m_switch->height()) / 2);
     }
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         const Theme &t = ThemeService::theme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -117,7 +114,8 @@ protected:
         p.drawText(QRectF(x, 33, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(p.font()).elidedText(m_subtitle, Qt::ElideRight, int(w)));
         if (!m_switch)
-            Paint::icon(p, QRectF(width() - 40, 0, 24, height()), QStringLiteral("chevron_right"), t.textMuted, 20);
+            Paint::icon(p, QRectF(width() - 40, 0, 24, height()), QStringLiteral("chevron_right"),
+                        t.textMuted, 20);
     }
 
 private:
@@ -127,14 +125,12 @@ private:
 
 class SectionCard : public ThemedWidget {
 public:
-    SectionCard()
-    {
+    SectionCard() {
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 4, 0, 4);
         m_layout->setSpacing(0);
     }
-    void add(QWidget *tile)
-    {
+    void add(QWidget *tile) {
         if (m_layout->count() > 0) {
             auto *divider = new QWidget(this);
             divider->setFixedHeight(1);
@@ -146,8 +142,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         const Theme &t = ThemeService::theme();
         QPainter p(this);
         Paint::card(p, QRectF(rect()).adjusted(0, 0, 0, -2), 16, t.card, t.dark ? 0.2 : 0.06);
@@ -165,16 +160,14 @@ private:
 // A red full-width button with an icon.
 class DangerButton : public QAbstractButton {
 public:
-    explicit DangerButton(const QString &text)
-    {
+    explicit DangerButton(const QString &text) {
         setText(text);
         setFixedHeight(52);
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -195,8 +188,7 @@ protected:
 } // namespace
 
 SettingsScreen::Card SettingsScreen::cardFrom(const std::optional<AdminUser> &admin,
-                                              const QMap<QString, QString> &config)
-{
+                                              const QMap<QString, QString> &config) {
     Card c;
     c.displayName = admin && !admin->username.isEmpty() ? admin->username : QStringLiteral("Logged In User");
     c.initial = initial(c.displayName, true);
@@ -209,8 +201,7 @@ SettingsScreen::Card SettingsScreen::cardFrom(const std::optional<AdminUser> &ad
 }
 
 SettingsScreen::SettingsScreen(QWidget *parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     m_card = cardFrom(std::nullopt, {});
     m_card.meta = QStringLiteral("Session details unavailable");
     auto *layout = new QVBoxLayout(this);
@@ -239,7 +230,8 @@ SettingsScreen::SettingsScreen(QWidget *parent)
         bool *flag;
     };
     const auto section = [&](const char *title, std::initializer_list<TileSpec> tiles) {
-        auto *caption = makeLabel(QString::fromLatin1(title).toUpper(), 11, QFont::Bold, QColor(Brand::slate));
+        auto *caption =
+            makeLabel(QString::fromLatin1(title).toUpper(), 11, QFont::Bold, QColor(Brand::slate));
         caption->setFont(Fonts::poppins(11, QFont::Bold, 1.1));
         col->addWidget(caption);
         col->addSpacing(-8);
@@ -264,8 +256,9 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     section("Attendance", {{"logout", "Auto Check-out", "Auto mark check-out at 6:00 PM", &m_autoCheckOut},
                            {"access_time", "Work Hours", "9:00 AM \u2013 6:00 PM", nullptr},
                            {"location_on", "Geofencing", "Restrict check-in by location", nullptr}});
-    section("Biometric", {{"fingerprint", "Biometric Login", "Use fingerprint or Face ID to log in", &m_biometricLogin},
-                          {"face", "Re-enroll Face", "Update your face data", nullptr}});
+    section("Biometric",
+            {{"fingerprint", "Biometric Login", "Use fingerprint or Face ID to log in", &m_biometricLogin},
+             {"face", "Re-enroll Face", "Update your face data", nullptr}});
     section("Notifications",
             {{"notifications", "Push Notifications", "Receive check-in/out reminders", &m_pushNotifications},
              {"schedule", "Reminder Time", "8:45 AM daily", nullptr}});
@@ -283,8 +276,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     layout->addWidget(scroll, 1);
 }
 
-void SettingsScreen::onFirstShown()
-{
+void SettingsScreen::onFirstShown() {
     // The store is local: these reads finish at once.
     try {
         m_card = cardFrom(ApiService::getLoggedInAdmin(), ConfigService::getAllConfig());
@@ -305,13 +297,11 @@ void SettingsScreen::onFirstShown()
     }
 }
 
-Switch *SettingsScreen::switchNamed(const QString &title) const
-{
+Switch *SettingsScreen::switchNamed(const QString &title) const {
     return findChild<Switch *>(title);
 }
 
-void SettingsScreen::setDarkMode(bool enabled)
-{
+void SettingsScreen::setDarkMode(bool enabled) {
     m_darkMode = enabled;
     try {
         ThemeService::setDarkMode(enabled);
@@ -326,8 +316,7 @@ void SettingsScreen::setDarkMode(bool enabled)
     }
 }
 
-void SettingsScreen::logout()
-{
+void SettingsScreen::logout() {
     try {
         ApiService::logout();
     } catch (const AppError &) {

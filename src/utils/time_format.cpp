@@ -7,15 +7,15 @@ namespace TimeFormat {
 
 namespace {
 const char *const kShortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char *const kLongDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char *const kLongDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                 "Friday", "Saturday", "Sunday"};
 const char *const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char *const kLongMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
 } // namespace
 
-std::optional<QDateTime> parseIso(const QString &text)
-{
+std::optional<QDateTime> parseIso(const QString &text) {
     static const QRegularExpression re(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)?(Z|[+-]\d{2}(?::?\d{2})?)?$)"));
     const auto m = re.match(text);
@@ -46,8 +46,7 @@ std::optional<QDateTime> parseIso(const QString &text)
     return QDateTime(date, time, QTimeZone(sign * (hours * 3600 + minutes * 60)));
 }
 
-QString clock12(const QTime &time)
-{
+QString clock12(const QTime &time) {
     const int h = time.hour();
     const int shown = h > 12 ? h - 12 : (h == 0 ? 12 : h);
     return QStringLiteral("%1:%2 %3")
@@ -56,8 +55,7 @@ QString clock12(const QTime &time)
         .arg(h >= 12 ? QStringLiteral("PM") : QStringLiteral("AM"));
 }
 
-QString greeting(int hour)
-{
+QString greeting(int hour) {
     if (hour < 12)
         return QStringLiteral("Good Morning");
     if (hour < 17)
@@ -65,8 +63,7 @@ QString greeting(int hour)
     return QStringLiteral("Good Evening");
 }
 
-QString shortDateLabel(const QDate &date)
-{
+QString shortDateLabel(const QDate &date) {
     return QStringLiteral("%1, %2 %3 %4")
         .arg(QLatin1String(kShortDays[date.dayOfWeek() - 1]))
         .arg(date.day())
@@ -74,8 +71,7 @@ QString shortDateLabel(const QDate &date)
         .arg(date.year());
 }
 
-QString longDateLabel(const QDate &date)
-{
+QString longDateLabel(const QDate &date) {
     return QStringLiteral("%1, %2 %3 %4")
         .arg(QLatin1String(kLongDays[date.dayOfWeek() - 1]))
         .arg(date.day())
@@ -83,16 +79,14 @@ QString longDateLabel(const QDate &date)
         .arg(date.year());
 }
 
-QString isoDay(const QDate &date)
-{
+QString isoDay(const QDate &date) {
     return QStringLiteral("%1-%2-%3")
         .arg(date.year())
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-bool isAfterNine(const QDateTime &moment)
-{
+bool isAfterNine(const QDateTime &moment) {
     return moment.time() > QTime(9, 0);
 }
 

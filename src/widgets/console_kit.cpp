@@ -17,23 +17,21 @@ const QColor kConsoleBlue(0x1A, 0x3C, 0x8F);
 AppBar::AppBar(const QString &title, bool themed, QWidget *parent)
     : ThemedWidget(parent)
     , m_title(title)
-    , m_themed(themed)
-{
+    , m_themed(themed) {
     setFixedHeight(56);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QAbstractButton *AppBar::setLeading(const QString &icon)
-{
+QAbstractButton *AppBar::setLeading(const QString &icon) {
     delete m_leading;
     m_leading = new RoundIconButton(icon, Qt::white, this);
-    m_leading->setObjectName(icon == QLatin1String("menu") ? QStringLiteral("menuButton") : QStringLiteral("backButton"));
+    m_leading->setObjectName(icon == QLatin1String("menu") ? QStringLiteral("menuButton")
+                                                           : QStringLiteral("backButton"));
     place();
     return m_leading;
 }
 
-QAbstractButton *AppBar::addAction(const QString &icon, const QString &tip)
-{
+QAbstractButton *AppBar::addAction(const QString &icon, const QString &tip) {
     auto *button = new RoundIconButton(icon, Qt::white, this);
     button->setToolTip(tip);
     button->setObjectName(icon + QStringLiteral("Button"));
@@ -42,14 +40,12 @@ QAbstractButton *AppBar::addAction(const QString &icon, const QString &tip)
     return button;
 }
 
-void AppBar::setTitle(const QString &title)
-{
+void AppBar::setTitle(const QString &title) {
     m_title = title;
     update();
 }
 
-void AppBar::place()
-{
+void AppBar::place() {
     if (m_leading)
         m_leading->move(6, (height() - 44) / 2);
     int x = width() - 6;
@@ -59,13 +55,11 @@ void AppBar::place()
     }
 }
 
-void AppBar::resizeEvent(QResizeEvent *)
-{
+void AppBar::resizeEvent(QResizeEvent *) {
     place();
 }
 
-void AppBar::paintEvent(QPaintEvent *)
-{
+void AppBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_themed ? ThemeService::theme().appBarBackground : kConsoleBlue);
     p.setPen(Qt::white);
@@ -78,8 +72,8 @@ void AppBar::paintEvent(QPaintEvent *)
 namespace Paint {
 
 QRectF pill(QPainter &p, const QPointF &anchor, Qt::Alignment align, const QString &text, const QFont &font,
-            const QColor &color, double fillAlpha, double borderAlpha, QMarginsF padding, const QColor &textColor)
-{
+            const QColor &color, double fillAlpha, double borderAlpha, QMarginsF padding,
+            const QColor &textColor) {
     const QFontMetricsF fm(font);
     const QSizeF size(fm.horizontalAdvance(text) + padding.left() + padding.right(),
                       fm.height() + padding.top() + padding.bottom());
@@ -106,8 +100,7 @@ QRectF pill(QPainter &p, const QPointF &anchor, Qt::Alignment align, const QStri
     return r;
 }
 
-void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha)
-{
+void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // A cheap soft shadow: a few widening, fading rounded outlines under the card.
@@ -125,8 +118,7 @@ void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, do
 } // namespace Paint
 
 ShimmerBox::ShimmerBox(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     m_anim.setDuration(1200);
     m_anim.setStartValue(0.4);
     m_anim.setEndValue(1.0);
@@ -141,19 +133,16 @@ ShimmerBox::ShimmerBox(QWidget *parent)
     });
 }
 
-void ShimmerBox::showEvent(QShowEvent *)
-{
+void ShimmerBox::showEvent(QShowEvent *) {
     if (m_anim.state() != QAbstractAnimation::Running)
         m_anim.start();
 }
 
-void ShimmerBox::hideEvent(QHideEvent *)
-{
+void ShimmerBox::hideEvent(QHideEvent *) {
     m_anim.stop();
 }
 
-void ShimmerBox::paintEvent(QPaintEvent *)
-{
+void ShimmerBox::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity);
@@ -163,23 +152,22 @@ void ShimmerBox::paintEvent(QPaintEvent *)
 }
 
 Switch::Switch(QWidget *parent)
-    : QAbstractButton(parent)
-{
+    : QAbstractButton(parent) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(48, 28);
     connect(&ThemeService::instance(), &ThemeService::themeChanged, this, qOverload<>(&QWidget::update));
 }
 
-void Switch::paintEvent(QPaintEvent *)
-{
+void Switch::paintEvent(QPaintEvent *) {
     const Theme &t = ThemeService::theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(2, 4, -2, -4);
     QPainterPath path;
     path.addRoundedRect(track, track.height() / 2, track.height() / 2);
-    p.fillPath(path, isChecked() ? t.primary : (t.dark ? QColor(0x33, 0x41, 0x55) : QColor(0xCB, 0xD5, 0xE1)));
+    p.fillPath(path,
+               isChecked() ? t.primary : (t.dark ? QColor(0x33, 0x41, 0x55) : QColor(0xCB, 0xD5, 0xE1)));
     const double d = track.height() + 4;
     const double x = isChecked() ? track.right() - d + 2 : track.left() - 2;
     p.setBrush(Qt::white);
@@ -195,8 +183,7 @@ void Switch::paintEvent(QPaintEvent *)
 PullToRefresh::PullToRefresh(QAbstractScrollArea *area, QColor color)
     : QObject(area)
     , m_area(area)
-    , m_spinner(new Spinner(28, color, area))
-{
+    , m_spinner(new Spinner(28, color, area)) {
     m_spinner->hide();
     area->viewport()->installEventFilter(this);
     area->installEventFilter(this);
@@ -205,22 +192,19 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea *area, QColor color)
     connect(f5, &QShortcut::activated, this, &PullToRefresh::trigger);
 }
 
-void PullToRefresh::setRefreshing(bool refreshing)
-{
+void PullToRefresh::setRefreshing(bool refreshing) {
     m_refreshing = refreshing;
     m_spinner->move((m_area->width() - m_spinner->width()) / 2, 12);
     m_spinner->setVisible(refreshing);
     m_spinner->raise();
 }
 
-void PullToRefresh::trigger()
-{
+void PullToRefresh::trigger() {
     m_pull = 0;
     Q_EMIT refreshRequested();
 }
 
-bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
-{
+bool PullToRefresh::eventFilter(QObject *watched, QEvent *event) {
     const bool atTop = m_area->verticalScrollBar()->value() <= m_area->verticalScrollBar()->minimum();
     switch (event->type()) {
     case QEvent::Wheel: {
@@ -264,12 +248,10 @@ EmptyStatePanel::EmptyStatePanel(QString icon, QString title, QString text, doub
     , m_icon(std::move(icon))
     , m_title(std::move(title))
     , m_text(std::move(text))
-    , m_circle(circle)
-{
+    , m_circle(circle) {
 }
 
-void EmptyStatePanel::paintEvent(QPaintEvent *)
-{
+void EmptyStatePanel::paintEvent(QPaintEvent *) {
     const QColor primary(0x1A, 0x3C, 0x8F);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

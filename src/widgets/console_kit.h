@@ -9,6 +9,7 @@
 
 // The top bar of the console screens: a back arrow or a menu button, a centred title, actions.
 class AppBar : public ThemedWidget {
+    Q_OBJECT
 public:
     // themed: the theme's bar colour (settings); otherwise the console's fixed primary blue.
     AppBar(const QString &title, bool themed = false, QWidget *parent = nullptr);
@@ -32,13 +33,15 @@ private:
 namespace Paint {
 // A fully rounded pill with text: fill and border are the colour at the given opacities.
 QRectF pill(QPainter &p, const QPointF &anchor, Qt::Alignment align, const QString &text, const QFont &font,
-            const QColor &color, double fillAlpha, double borderAlpha, QMarginsF padding, const QColor &textColor = {});
+            const QColor &color, double fillAlpha, double borderAlpha, QMarginsF padding,
+            const QColor &textColor = {});
 // A rounded card with a soft shadow painted under it.
 void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha = 0.07);
 } // namespace Paint
 
 // A grey rounded box whose opacity breathes between 0.4 and 1.0 (1200 ms each way) while shown.
 class ShimmerBox : public QWidget {
+    Q_OBJECT
 public:
     explicit ShimmerBox(QWidget *parent = nullptr);
     double opacity() const { return m_opacity; }
@@ -55,6 +58,7 @@ private:
 
 // An on/off switch painted in the theme's colours.
 class Switch : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit Switch(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {48, 28}; }
@@ -91,6 +95,7 @@ private:
 
 // A centred empty state: an icon in a pale circle, a title and a line or two of text.
 class EmptyStatePanel : public QWidget {
+    Q_OBJECT
 public:
     EmptyStatePanel(QString icon, QString title, QString text, double circle, QWidget *parent = nullptr);
     QString title() const { return m_title; }
@@ -105,10 +110,10 @@ private:
 
 // A list view with room above its first and below its last item.
 class PaddedListView : public QListView {
+    Q_OBJECT
 public:
     explicit PaddedListView(QWidget *parent = nullptr)
-        : QListView(parent)
-    {
+        : QListView(parent) {
         setViewportMargins(0, 16, 0, 6);
     }
 };

@@ -21,11 +21,13 @@ QColor withAlpha(QColor c, double alpha);
 
 // Repaints itself whenever the theme moves.
 class ThemedWidget : public QWidget {
+    Q_OBJECT
 public:
     explicit ThemedWidget(QWidget *parent = nullptr);
 };
 
 class IconView : public ThemedWidget {
+    Q_OBJECT
 public:
     IconView(const QString &name, double size, QColor color = {}, QWidget *parent = nullptr);
     void setIcon(const QString &name);
@@ -42,6 +44,7 @@ private:
 };
 
 class Spinner : public ThemedWidget {
+    Q_OBJECT
 public:
     explicit Spinner(int diameter = 28, QColor color = {}, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
@@ -59,6 +62,7 @@ private:
 
 // A diagonal gradient band; children are laid out on it.
 class GradientBand : public ThemedWidget {
+    Q_OBJECT
 public:
     GradientBand(QColor from, QColor to, QWidget *parent = nullptr);
 
@@ -72,6 +76,7 @@ private:
 // The full-width action button: gradient, rounded, 52 high; when busy it is disabled and shows a
 // white spinner instead of its text.
 class GradientButton : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit GradientButton(const QString &text, QWidget *parent = nullptr);
     void setBusy(bool busy);
@@ -90,6 +95,7 @@ private:
 
 // An outlined button with a leading icon; when busy a small spinner takes the icon's place.
 class OutlinedButton : public QAbstractButton {
+    Q_OBJECT
 public:
     OutlinedButton(const QString &icon, const QString &text, QWidget *parent = nullptr);
     void setBusy(bool busy);
@@ -112,6 +118,7 @@ private:
 
 // A flat text button (links such as "Forgot Password?").
 class TextButton : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit TextButton(const QString &text, QWidget *parent = nullptr);
     QSize sizeHint() const override;
@@ -122,6 +129,7 @@ protected:
 
 // A round icon button for bands (the settings gear, the menu).
 class RoundIconButton : public QAbstractButton {
+    Q_OBJECT
 public:
     RoundIconButton(const QString &icon, QColor color, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {44, 44}; }
@@ -196,6 +204,7 @@ private:
 
 // The red error box and the teal information box.
 class NoticeBox : public ThemedWidget {
+    Q_OBJECT
 public:
     enum class Kind { Error, Info };
     NoticeBox(Kind kind, QWidget *parent = nullptr);
@@ -216,6 +225,7 @@ private:
 
 // A card: rounded corners (16) and a soft shadow.
 class Card : public ThemedWidget {
+    Q_OBJECT
 public:
     explicit Card(QWidget *parent = nullptr, QColor fill = {});
     void setFill(const QColor &fill) {
@@ -232,6 +242,7 @@ private:
 
 // A white (surface) panel with rounded top corners, below a header band.
 class Panel : public ThemedWidget {
+    Q_OBJECT
 public:
     explicit Panel(QWidget *parent = nullptr);
 
@@ -245,6 +256,7 @@ QLabel *makeLabel(const QString &text, double size, QFont::Weight weight, QColor
 
 // The transient message at the bottom of a screen.
 class Toast : public QWidget {
+    Q_OBJECT
 public:
     static void show(QWidget *screen, const QString &text, int ms = 3000);
     QString text() const { return m_text; }

@@ -68,8 +68,7 @@ void TestHttpServer::setDefaultResponse(Response response) {
     m_default = std::move(response);
 }
 
-QString TestHttpServer::endpointOf(const Request &request)
-{
+QString TestHttpServer::endpointOf(const Request &request) {
     for (const auto &[name, value] : request.query) {
         if (name == QLatin1String("endpoint"))
             return value;

@@ -57,7 +57,9 @@ public:
     void enqueue(Response response);
     void setDefaultResponse(Response response);
     // Answers by content, before the queue: a handler that gives no answer leaves the request to it.
-    void setHandler(std::function<std::optional<Response>(const Request &)> handler) { m_handler = std::move(handler); }
+    void setHandler(std::function<std::optional<Response>(const Request &)> handler) {
+        m_handler = std::move(handler);
+    }
     // The value of the "endpoint" query pair of a request.
     static QString endpointOf(const Request &request);
 

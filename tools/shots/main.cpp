@@ -4,9 +4,9 @@
 #include "screens/dashboard_screen.h"
 #include "screens/employees_screen.h"
 #include "screens/enroll_screen.h"
+#include "screens/login_screen.h"
 #include "screens/report_screen.h"
 #include "screens/settings_screen.h"
-#include "screens/login_screen.h"
 #include "screens/splash_screen.h"
 #include "services/api_service.h"
 #include "services/config_service.h"
@@ -19,10 +19,10 @@
 #include "widgets/kit.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -67,8 +67,7 @@ struct Stage {
 };
 
 // Today's fixture: seven records at various times, the newest first after sorting.
-QByteArray attendanceToday()
-{
+QByteArray attendanceToday() {
     const QString d = QDate::currentDate().toString(Qt::ISODate);
     QString rows = QStringLiteral(R"({"success":true,"data":[
       {"emp_id":"1","emp_printname":"Amara Okafor","morning_in":"D 08:47:00","evening_out":null,"total_work_hours":null},
@@ -89,12 +88,12 @@ const QByteArray kEmployees = R"({"success":true,"data":[
   {"emp_id":"E-15","emp_printname":"Grace Mensah","emp_designation":"Receptionist","emp_active":0},
   {"emp_id":"E-16","emp_printname":"","emp_designation":"Driver","emp_active":2}]})";
 
-void shootConsole(TestHttpServer &server, const QString &suffix)
-{
-    ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), QStringLiteral("1"), QStringLiteral("Acme Logistics"),
-                                QStringLiteral("1"), QStringLiteral("Head Office"));
-    ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("5"),
-                                  QStringLiteral("admin"));
+void shootConsole(TestHttpServer &server, const QString &suffix) {
+    ConfigService::setAllConfig(server.url(QStringLiteral("/vantrel")), QStringLiteral("1"),
+                                QStringLiteral("Acme Logistics"), QStringLiteral("1"),
+                                QStringLiteral("Head Office"));
+    ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"),
+                                  QStringLiteral("5"), QStringLiteral("admin"));
     bool statsOk = true;
     bool noActivity = false;
     int delay = 0;
@@ -102,10 +101,12 @@ void shootConsole(TestHttpServer &server, const QString &suffix)
         const QString e = TestHttpServer::endpointOf(r);
         TestHttpServer::Response out;
         if (e == QLatin1String("stats"))
-            out = TestHttpServer::json(statsOk ? R"({"success":true,"data":{"present":"5","absent":1,"late":2,"total":6}})"
-                                               : R"({"success":false})");
+            out = TestHttpServer::json(
+                statsOk ? R"({"success":true,"data":{"present":"5","absent":1,"late":2,"total":6}})"
+                        : R"({"success":false})");
         else if (e == QLatin1String("attendance"))
-            out = TestHttpServer::json(noActivity ? QByteArray(R"({"success":true,"data":[]})") : attendanceToday());
+            out = TestHttpServer::json(noActivity ? QByteArray(R"({"success":true,"data":[]})")
+                                                  : attendanceToday());
         else if (e == QLatin1String("employees"))
             out = TestHttpServer::json(kEmployees);
         else
