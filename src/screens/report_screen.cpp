@@ -216,11 +216,11 @@ private:
 };
 
 QString csvField(QString text) {
-    // A spreadsheet must never take a name from the server for a formula.
-    if (!text.isEmpty() &&
+    // A spreadsheet must never take text from the server for a formula; our own placeholders are safe.
+    const bool placeholder = text == QLatin1String("-") || text == QLatin1String("--:--");
+    if (!text.isEmpty() && !placeholder &&
         (text.at(0) == QLatin1Char('=') || text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('@') ||
-         text.at(0) == QLatin1Char('\t') || text.at(0) == QLatin1Char('\r') ||
-         (text.at(0) == QLatin1Char('-') && text.size() > 1)))
+         text.at(0) == QLatin1Char('\t') || text.at(0) == QLatin1Char('\r') || text.at(0) == QLatin1Char('-')))
         text.prepend(QLatin1Char('\''));
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
