@@ -358,12 +358,20 @@ QCoro::Task<void> ReportScreen::loadReport() {
             co_await ApiService::getAttendance(TimeFormat::isoDay(m_selectedDate.date()));
         if (!self || !self->isShown())
             co_return;
-        m_model.setRecords(std::move(rows));
+        showRecords(std::move(rows));
+        co_return;
     } catch (const std::exception &) {
         // Silent: the previous records and counts stay.
     }
     if (!self || !self->isShown())
         co_return;
+    m_loading = false;
+    rebuild();
+}
+
+void ReportScreen::showRecords(QList<AttendanceRecord> rows)
+{
+    m_model.setRecords(std::move(rows));
     m_loading = false;
     rebuild();
 }

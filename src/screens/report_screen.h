@@ -39,6 +39,8 @@ public:
     // Writes the shown day's records as CSV; gives the error text, or none on success.
     std::optional<QString> exportCsv(const QString &path) const;
     void download();
+    // Shows a day's rows, as a finished load does.
+    void showRecords(QList<AttendanceRecord> rows);
 
     const QList<AttendanceRecord> &records() const { return m_model.records(); }
     bool isLoading() const { return m_loading; }

@@ -2,6 +2,7 @@
 
 #include "services/theme_service.h"
 
+#include <QCache>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -100,9 +101,10 @@ QRectF pill(QPainter &p, const QPointF &anchor, Qt::Alignment align, const QStri
     return r;
 }
 
-void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
+namespace {
+
+void paintCard(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha)
+{
     // A cheap soft shadow: a few widening, fading rounded outlines under the card.
     for (int i = 1; i <= 4; ++i) {
         QPainterPath shadow;
@@ -112,6 +114,43 @@ void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, do
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     p.fillPath(path, fill);
+}
+
+} // namespace
+
+void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (fill.style() != Qt::SolidPattern || rect.width() > 2000 || rect.height() > 2000) {
+        paintCard(p, rect, radius, fill, shadowAlpha);
+        p.restore();
+        return;
+    }
+    // Long lists paint the same card over and over: keep the rendered card, shadow included.
+    static QCache<QString, QPixmap> cache(64);
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1x%2 r%3 %4 a%5 d%6")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(fill.color().rgba())
+                            .arg(shadowAlpha)
+                            .arg(dpr);
+    QPixmap *pixmap = cache.object(key);
+    if (pixmap == nullptr) {
+        const QRectF local(6, 6, rect.width(), rect.height());
+        auto *rendered = new QPixmap((QSizeF(rect.width() + 12, rect.height() + 12) * dpr).toSize());
+        rendered->setDevicePixelRatio(dpr);
+        rendered->fill(Qt::transparent);
+        QPainter cp(rendered);
+        cp.setRenderHint(QPainter::Antialiasing);
+        paintCard(cp, local, radius, fill, shadowAlpha);
+        cp.end();
+        cache.insert(key, rendered);
+        pixmap = rendered;
+    }
+    p.drawPixmap(rect.topLeft() - QPointF(6, 6), *pixmap);
     p.restore();
 }
 
