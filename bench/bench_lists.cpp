@@ -18,18 +18,20 @@
 
 namespace {
 
-QList<Employee> employees(int n)
-{
-    static const char *designations[] = {"Engineer", "Driver", "Clerk", "Nurse", "Operations Manager", "Dispatcher"};
-    static const char *first[] = {"Amara", "Bruno", "Chen", "Dana", "Elif", "Farid", "Grace", "Hugo", "Ines", "Jonas"};
-    static const char *last[] = {"Okafor", "Silva", "Wei", "Kowalski", "Yilmaz", "Haddad", "Mensah", "Laurent"};
+QList<Employee> employees(int n) {
+    static const char *designations[] = {"Engineer",           "Driver",    "Clerk", "Nurse",
+                                         "Operations Manager", "Dispatcher"};
+    static const char *first[] = {"Amara", "Bruno", "Chen", "Dana", "Elif",
+                                  "Farid", "Grace", "Hugo", "Ines", "Jonas"};
+    static const char *last[] = {"Okafor", "Silva",  "Wei",    "Kowalski",
+                                 "Yilmaz", "Haddad", "Mensah", "Laurent"};
     QList<Employee> out;
     out.reserve(n);
     for (int i = 0; i < n; ++i) {
         Employee e;
         e.empId = QStringLiteral("E-%1").arg(i + 1);
-        e.empPrintname = QString::fromLatin1(first[i % 10]) + QLatin1Char(' ') + QString::fromLatin1(last[(i / 10) % 8]) +
-                         QStringLiteral(" %1").arg(i);
+        e.empPrintname = QString::fromLatin1(first[i % 10]) + QLatin1Char(' ') +
+                         QString::fromLatin1(last[(i / 10) % 8]) + QStringLiteral(" %1").arg(i);
         e.empDesignation = QString::fromLatin1(designations[i % 6]);
         e.empActive = i % 17 == 0 ? 0 : 1;
         out.append(e);
@@ -38,8 +40,7 @@ QList<Employee> employees(int n)
 }
 
 // The worst keystroke: typing the last letter of a query while the whole list is shown and laid out.
-void BM_EmployeeSearchKeystroke(benchmark::State &state)
-{
+void BM_EmployeeSearchKeystroke(benchmark::State &state) {
     VantrelApp app;
     app.show();
     auto *screen = new EmployeesScreen();
@@ -72,8 +73,7 @@ void BM_EmployeeSearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_EmployeeSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_ReportReload(benchmark::State &state)
-{
+void BM_ReportReload(benchmark::State &state) {
     VantrelApp app;
     app.show();
     auto *screen = new ReportScreen();
@@ -108,8 +108,7 @@ BENCHMARK(BM_ReportReload)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     VantrelApp::prepareApplication();

@@ -220,7 +220,8 @@ QString csvField(QString text) {
     const bool placeholder = text == QLatin1String("-") || text == QLatin1String("--:--");
     if (!text.isEmpty() && !placeholder &&
         (text.at(0) == QLatin1Char('=') || text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('@') ||
-         text.at(0) == QLatin1Char('\t') || text.at(0) == QLatin1Char('\r') || text.at(0) == QLatin1Char('-')))
+         text.at(0) == QLatin1Char('\t') || text.at(0) == QLatin1Char('\r') ||
+         text.at(0) == QLatin1Char('-')))
         text.prepend(QLatin1Char('\''));
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
@@ -369,8 +370,7 @@ QCoro::Task<void> ReportScreen::loadReport() {
     rebuild();
 }
 
-void ReportScreen::showRecords(QList<AttendanceRecord> rows)
-{
+void ReportScreen::showRecords(QList<AttendanceRecord> rows) {
     m_model.setRecords(std::move(rows));
     m_loading = false;
     rebuild();

@@ -103,8 +103,7 @@ QRectF pill(QPainter &p, const QPointF &anchor, Qt::Alignment align, const QStri
 
 namespace {
 
-void paintCard(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha)
-{
+void paintCard(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha) {
     // A cheap soft shadow: a few widening, fading rounded outlines under the card.
     for (int i = 1; i <= 4; ++i) {
         QPainterPath shadow;
@@ -118,8 +117,7 @@ void paintCard(QPainter &p, const QRectF &rect, double radius, const QBrush &fil
 
 } // namespace
 
-void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha)
-{
+void card(QPainter &p, const QRectF &rect, double radius, const QBrush &fill, double shadowAlpha) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (fill.style() != Qt::SolidPattern || rect.width() > 2000 || rect.height() > 2000) {
@@ -226,8 +224,9 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea *area, QColor color)
     m_spinner->hide();
     area->viewport()->installEventFilter(this);
     area->installEventFilter(this);
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), area->window() ? area : area);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    // Anywhere in the window while this page is shown: a covered screen is hidden, so its shortcut sleeps.
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), area);
+    f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, &PullToRefresh::trigger);
 }
 

@@ -248,7 +248,9 @@ RoundIconButton::RoundIconButton(const QString &icon, QColor color, QWidget *par
 void RoundIconButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || hasFocus()) {
+    // The focus ring shows when the keyboard moved the focus, not after a click or a screen change.
+    const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (underMouse() || keyboardFocus) {
         p.setBrush(Paint::withAlpha(m_color, 0.15));
         p.setPen(Qt::NoPen);
         p.drawEllipse(rect().adjusted(2, 2, -2, -2));

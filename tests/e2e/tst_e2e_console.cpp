@@ -18,8 +18,7 @@ class TestE2eConsole : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void signInDashboardReportSignOut()
-    {
+    void signInDashboardReportSignOut() {
         ScreenFixture f;
         ServerFixture server;
         server.api.reset();
@@ -59,7 +58,8 @@ private Q_SLOTS:
 
         // Sign out from the drawer: back to the sign-in screen, and a fresh installation after.
         dash->openDrawer();
-        QTest::mouseClick(dash->drawer()->findChild<QAbstractButton *>(QStringLiteral("Logout")), Qt::LeftButton);
+        QTest::mouseClick(dash->drawer()->findChild<QAbstractButton *>(QStringLiteral("Logout")),
+                          Qt::LeftButton);
         QTRY_VERIFY(f.currentAs<LoginScreen>() != nullptr);
         QCOMPARE(f.nav()->depth(), 1);
         QCOMPARE(SplashScreen::decideRoute(), SplashScreen::Route::Config);

@@ -12,8 +12,7 @@ class TestE2eSignIn : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void configureThenSignIn()
-    {
+    void configureThenSignIn() {
         ScreenFixture f;
         ServerFixture server;
         server.api.reset(); // one store: the screens' own

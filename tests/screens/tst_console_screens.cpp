@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QWheelEvent>
 
 namespace {
 
@@ -115,6 +117,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!dash->state().loading);
         QCOMPARE(dash->state().stats->present, 3);
         QCOMPARE(dash->state().recentActivity.size(), 3);
+    }
+
+    void pullToRefreshWithKeyboardAndWheel() {
+        ScreenFixture f;
+        signedIn();
+        auto *dash = f.open(new DashboardScreen());
+        QTRY_VERIFY(!dash->state().loading);
+        const auto statsRequests = [this] {
+            int n = 0;
+            for (const auto &r : m_server->requests())
+                n += TestHttpServer::endpointOf(r) == QLatin1String("stats") ? 1 : 0;
+            return n;
+        };
+        const int before = statsRequests();
+        auto *page = dash->findChild<QScrollArea *>(s("page"));
+        f.app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.app.get()));
+        QTest::keyClick(f.app.get(), Qt::Key_F5);
+        QTRY_COMPARE(statsRequests(), before + 1);
+        QTRY_VERIFY(!dash->state().loading);
+        // Scrolling up against the top of the page, as with a mouse wheel or touchpad.
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(50, 50), page->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(page->viewport(), &wheel);
+        }
+        QTRY_COMPARE(statsRequests(), before + 2);
+        // Dragging the page down with the mouse.
+        QTRY_VERIFY(!dash->state().loading);
+        QTest::mousePress(page->viewport(), Qt::LeftButton, {}, QPoint(100, 40));
+        QTest::mouseRelease(page->viewport(), Qt::LeftButton, {}, QPoint(100, 200));
+        QTRY_COMPARE(statsRequests(), before + 3);
     }
 
     void dashboardIdsFallBackToTheAdministrator() {

@@ -8,8 +8,7 @@
 #include <QTimer>
 
 namespace {
-QString s(const char *text)
-{
+QString s(const char *text) {
     return QString::fromUtf8(text);
 }
 } // namespace
@@ -25,19 +24,17 @@ class TestReportScreen : public QObject {
                                    "'evening_out':'2026-12-14 16:40:00','total_work_hours':8.5},"
                                    "{'emp_printname':'=1+2 QqQ','morning_in':'2026-12-14 09:30:00'},"
                                    "{'emp_printname':'Lima, Jo','morning_in':''}]}")
-                             .replace('\'', '"')
-                             .replace("QqQ", "\\\"q\\\"");
+                            .replace('\'', '"')
+                            .replace("QqQ", "\\\"q\\\"");
 
-    ReportScreen *open(ScreenFixture &f)
-    {
+    ReportScreen *open(ScreenFixture &f) {
         ApiFixture::configure(*m_server);
         auto *screen = f.open(new ReportScreen());
         QTest::qWaitFor([&] { return !m_server->requests().isEmpty() && !screen->isLoading(); }, 5000);
         return screen;
     }
 
-    QString lastDate() const
-    {
+    QString lastDate() const {
         for (const auto &[k, v] : m_server->requests().last().query) {
             if (k == QLatin1String("date"))
                 return v;
@@ -46,29 +43,29 @@ class TestReportScreen : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         m_down = false;
         m_server = new TestHttpServer(this);
-        m_server->setHandler([this](const TestHttpServer::Request &) -> std::optional<TestHttpServer::Response> {
-            if (m_down) {
-                TestHttpServer::Response r;
-                r.drop = true;
-                return r;
-            }
-            return TestHttpServer::json(m_rows);
-        });
+        m_server->setHandler(
+            [this](const TestHttpServer::Request &) -> std::optional<TestHttpServer::Response> {
+                if (m_down) {
+                    TestHttpServer::Response r;
+                    r.drop = true;
+                    return r;
+                }
+                return TestHttpServer::json(m_rows);
+            });
     }
-    void cleanup()
-    {
+    void cleanup() {
         delete m_server;
-        ReportScreen::now = [] { return QDateTime::currentDateTime(); };
+        ReportScreen::now = [] {
+            return QDateTime::currentDateTime();
+        };
         ReportScreen::datePicker = nullptr;
         ReportScreen::savePathPicker = nullptr;
     }
 
-    void opensOnTodayWithCounts()
-    {
+    void opensOnTodayWithCounts() {
         ScreenFixture f;
         auto *screen = open(f);
         QCOMPARE(lastDate(), QDate::currentDate().toString(Qt::ISODate));
@@ -78,8 +75,7 @@ private Q_SLOTS:
         QCOMPARE(screen->absentCount(), 1);
     }
 
-    void shortcuts_data()
-    {
+    void shortcuts_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("chip");
         QTest::addColumn<QString>("day");
@@ -93,22 +89,23 @@ private Q_SLOTS:
         QTest::newRow("today") << sunday << 0 << "2026-12-20";
     }
 
-    void shortcuts()
-    {
+    void shortcuts() {
         QFETCH(QDateTime, now);
         QFETCH(int, chip);
         QFETCH(QString, day);
-        ReportScreen::now = [now] { return now; };
+        ReportScreen::now = [now] {
+            return now;
+        };
         ScreenFixture f;
         auto *screen = open(f);
-        QTest::mouseClick(screen->findChild<QAbstractButton *>(QStringLiteral("chip%1").arg(chip)), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton *>(QStringLiteral("chip%1").arg(chip)),
+                          Qt::LeftButton);
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->filterIndex(), chip);
         QCOMPARE(lastDate(), day);
     }
 
-    void datePickerLimitsAndOutcomes()
-    {
+    void datePickerLimitsAndOutcomes() {
         ScreenFixture f;
         auto *screen = open(f);
         QDate offeredFirst, offeredLast;
@@ -141,15 +138,17 @@ private Q_SLOTS:
         QTRY_COMPARE(lastDate(), QDate::currentDate().toString(Qt::ISODate));
     }
 
-    void theRealPickerOffersOnlyTheRange()
-    {
+    void theRealPickerOffersOnlyTheRange() {
         ScreenFixture f;
         auto *screen = open(f);
         bool checked = false;
         QTimer::singleShot(100, [&] {
-            auto *calendar = qApp->activeModalWidget() ? qApp->activeModalWidget()->findChild<QCalendarWidget *>() : nullptr;
+            auto *calendar = qApp->activeModalWidget()
+                                 ? qApp->activeModalWidget()->findChild<QCalendarWidget *>()
+                                 : nullptr;
             if (calendar) {
-                checked = calendar->minimumDate() == QDate(2020, 1, 1) && calendar->maximumDate() == QDate::currentDate();
+                checked = calendar->minimumDate() == QDate(2020, 1, 1) &&
+                          calendar->maximumDate() == QDate::currentDate();
                 qApp->activeModalWidget()->close();
             }
         });
@@ -158,8 +157,7 @@ private Q_SLOTS:
         QCOMPARE(screen->filterIndex(), 0);
     }
 
-    void failedReloadKeepsTheList()
-    {
+    void failedReloadKeepsTheList() {
         ScreenFixture f;
         auto *screen = open(f);
         m_down = true;
@@ -168,13 +166,14 @@ private Q_SLOTS:
         QCOMPARE(screen->records().size(), 3);
     }
 
-    void csvExport()
-    {
+    void csvExport() {
         ScreenFixture f;
         auto *screen = open(f);
         const QString path = f.dir.filePath(s("day.csv"));
         ReportScreen::savePathPicker = [&](QWidget *, const QString &suggested) {
-            [&] { QVERIFY(suggested.endsWith(s(".csv"))); }();
+            [&] {
+                QVERIFY(suggested.endsWith(s(".csv")));
+            }();
             return path;
         };
         screen->download();
@@ -193,12 +192,17 @@ private Q_SLOTS:
 
         // A place that cannot be written: a clear message, and nothing half-written.
         const QString bad = f.dir.filePath(s("no/such/folder/day.csv"));
-        ReportScreen::savePathPicker = [&](QWidget *, const QString &) { return bad; };
+        ReportScreen::savePathPicker = [&](QWidget *, const QString &) {
+            return bad;
+        };
         screen->download();
-        QTRY_VERIFY(screen->findChild<Toast *>() && screen->findChild<Toast *>()->text().startsWith(s("Could not save")));
+        QTRY_VERIFY(screen->findChild<Toast *>() &&
+                    screen->findChild<Toast *>()->text().startsWith(s("Could not save")));
         QVERIFY(!QFile::exists(bad));
         // Cancelled: nothing happens.
-        ReportScreen::savePathPicker = [&](QWidget *, const QString &) { return QString(); };
+        ReportScreen::savePathPicker = [&](QWidget *, const QString &) {
+            return QString();
+        };
         screen->download();
     }
 };
