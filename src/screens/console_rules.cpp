@@ -27,9 +27,11 @@ std::optional<QDateTime> parsed(const std::optional<QString> &text) {
 
 } // namespace
 
-QString companyMeta(const QString &companyName, const QString &comId, const QString &locationName,
-                    const QString &locId) {
-    QStringList parts;
+namespace {
+
+// The site parts of a summary line joined after the leading ones, or "Session active" when empty.
+QString siteLine(QStringList parts, const QString &companyName, const QString &comId,
+                 const QString &locationName, const QString &locId) {
     const QString company = sitePart(companyName, comId, QStringLiteral("Company "));
     const QString location = sitePart(locationName, locId, QStringLiteral("Location "));
     if (!company.isEmpty())
@@ -37,6 +39,13 @@ QString companyMeta(const QString &companyName, const QString &comId, const QStr
     if (!location.isEmpty())
         parts << location;
     return parts.isEmpty() ? QStringLiteral("Session active") : parts.join(middleDot);
+}
+
+} // namespace
+
+QString companyMeta(const QString &companyName, const QString &comId, const QString &locationName,
+                    const QString &locId) {
+    return siteLine({}, companyName, comId, locationName, locId);
 }
 
 Badge statusBadge(bool loading, const std::optional<AttendanceRecord> &latest) {
@@ -113,13 +122,7 @@ QString buildAdminMeta(const std::optional<AdminUser> &admin, const QString &com
     QStringList parts;
     if (!admin->id.isEmpty())
         parts << QStringLiteral("User ID ") + admin->id;
-    const QString company = sitePart(companyName, comId, QStringLiteral("Company "));
-    const QString location = sitePart(locationName, locId, QStringLiteral("Location "));
-    if (!company.isEmpty())
-        parts << company;
-    if (!location.isEmpty())
-        parts << location;
-    return parts.isEmpty() ? QStringLiteral("Session active") : parts.join(middleDot);
+    return siteLine(parts, companyName, comId, locationName, locId);
 }
 
 QString fmtTime(const std::optional<QString> &text) {

@@ -149,33 +149,12 @@ EmployeesScreen::EmployeesScreen(QWidget *parent)
     });
     stripLayout->addWidget(m_search);
     layout->addWidget(strip);
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette lp = line->palette();
-    lp.setColor(QPalette::Window, Colors::line);
-    line->setPalette(lp);
-    layout->addWidget(line);
+    layout->addWidget(makeHairline(this));
 
     auto *bodyHolder = new QWidget(this);
     m_body = new QStackedLayout(bodyHolder);
-    auto *spinnerHolder = new QWidget();
-    auto *sl = new QVBoxLayout(spinnerHolder);
-    sl->addWidget(new Spinner(32, Colors::primary), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerHolder);
-    m_list = new PaddedListView();
-    m_list->setObjectName(QStringLiteral("employeeList"));
-    m_list->setModel(&m_model);
-    m_list->setItemDelegate(new EmpCardDelegate(&m_model, m_list));
-    m_list->setUniformItemSizes(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSpacing(0);
-    QPalette listPal = m_list->palette();
-    listPal.setColor(QPalette::Base, Colors::page);
-    listPal.setColor(QPalette::Window, Colors::page);
-    m_list->setPalette(listPal);
+    m_body->addWidget(makeSpinnerPage());
+    m_list = makeCardList(&m_model, new EmpCardDelegate(&m_model, nullptr), QStringLiteral("employeeList"));
     m_body->addWidget(m_list);
     m_body->addWidget(new EmptyStatePanel(QStringLiteral("people"), QStringLiteral("No Employees Found"),
                                           QStringLiteral("Try a different search term."), 72));

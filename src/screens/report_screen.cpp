@@ -283,35 +283,15 @@ ReportScreen::ReportScreen(QWidget *parent)
     m_dateBand = new DateBand(this);
     m_dateBand->setObjectName(QStringLiteral("dateBand"));
     layout->addWidget(m_dateBand);
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette lp = line->palette();
-    lp.setColor(QPalette::Window, Colors::line);
-    line->setPalette(lp);
-    layout->addWidget(line);
+    layout->addWidget(makeHairline(this));
 
     auto *bodyHolder = new QWidget(this);
     m_body = new QStackedLayout(bodyHolder);
-    auto *spinnerHolder = new QWidget();
-    auto *sl = new QVBoxLayout(spinnerHolder);
-    sl->addWidget(new Spinner(32, Colors::primary), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerHolder);
+    m_body->addWidget(makeSpinnerPage());
     m_body->addWidget(new EmptyStatePanel(QStringLiteral("event_busy"), QStringLiteral("No Records Found"),
                                           QStringLiteral("There are no attendance records\nfor this date."),
                                           80));
-    m_list = new PaddedListView();
-    m_list->setObjectName(QStringLiteral("recordList"));
-    m_list->setModel(&m_model);
-    m_list->setItemDelegate(new RecordCardDelegate(&m_model, m_list));
-    m_list->setUniformItemSizes(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QPalette listPal = m_list->palette();
-    listPal.setColor(QPalette::Base, Colors::page);
-    listPal.setColor(QPalette::Window, Colors::page);
-    m_list->setPalette(listPal);
+    m_list = makeCardList(&m_model, new RecordCardDelegate(&m_model, nullptr), QStringLiteral("recordList"));
     m_body->addWidget(m_list);
     layout->addWidget(bodyHolder, 1);
     m_pull = new PullToRefresh(m_list, Colors::primary);

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -305,4 +306,40 @@ void EmptyStatePanel::paintEvent(QPaintEvent *) {
     p.setPen(QColor(0x64, 0x74, 0x8B));
     p.setFont(Fonts::poppins(13));
     p.drawText(QRectF(24, c.bottom() + 46, width() - 48, 44), Qt::AlignHCenter | Qt::AlignTop, m_text);
+}
+
+QWidget *makeHairline(QWidget *parent) {
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, QColor(0xE2, 0xE8, 0xF0));
+    line->setPalette(pal);
+    return line;
+}
+
+QWidget *makeSpinnerPage() {
+    auto *page = new QWidget();
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(new Spinner(32, kConsoleBlue), 0, Qt::AlignCenter);
+    return page;
+}
+
+PaddedListView *makeCardList(QAbstractItemModel *model, QAbstractItemDelegate *delegate,
+                             const QString &name) {
+    auto *list = new PaddedListView();
+    list->setObjectName(name);
+    list->setModel(model);
+    delegate->setParent(list);
+    list->setItemDelegate(delegate);
+    // Every card has the same height, so a relayout never measures the rows one by one.
+    list->setUniformItemSizes(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Base, QColor(0xF5, 0xF7, 0xFA));
+    pal.setColor(QPalette::Window, QColor(0xF5, 0xF7, 0xFA));
+    list->setPalette(pal);
+    return list;
 }

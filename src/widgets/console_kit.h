@@ -117,3 +117,9 @@ public:
         setViewportMargins(0, 16, 0, 6);
     }
 };
+
+// The parts the console's list screens share: a 1-pixel line in the console's line colour, a page
+// holding only a centred spinner, and a list of painted cards on the console's page colour.
+QWidget *makeHairline(QWidget *parent);
+QWidget *makeSpinnerPage();
+PaddedListView *makeCardList(QAbstractItemModel *model, QAbstractItemDelegate *delegate, const QString &name);
