@@ -126,6 +126,11 @@ void shootConsole(TestHttpServer &server, const QString &suffix) {
         auto *dash = stage.open(new DashboardScreen());
         settle(400);
         shoot(&stage.app, QStringLiteral("dashboard-loaded") + suffix);
+        stage.app.resize(VantrelApp::defaultWidth, 1480); // the whole page at once
+        settle(200);
+        shoot(&stage.app, QStringLiteral("dashboard-loaded-full") + suffix);
+        stage.app.resize(VantrelApp::defaultWidth, VantrelApp::defaultHeight);
+        settle(200);
         dash->openDrawer();
         settle(400);
         shoot(&stage.app, QStringLiteral("dashboard-drawer") + suffix);
