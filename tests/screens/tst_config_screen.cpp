@@ -39,8 +39,9 @@ class TestConfigScreen : public QObject {
     ConfigScreen *openWithServer(ScreenFixture &f) {
         Deployment::setForTesting({ApiFixture::apiKey, m_server->url(QStringLiteral("/vantrel"))});
         auto *screen = f.open(new ConfigScreen());
-        QTest::qWaitFor([&] { return !m_server->requests().isEmpty() && !screen->state().isLoadingOptions; },
-                        5000);
+        const auto loaded = [&] { return !m_server->requests().isEmpty() && !screen->state().isLoadingOptions; };
+        if (!QTest::qWaitFor(loaded, 5000))
+            qWarning("the screen did not finish its first load");
         return screen;
     }
 

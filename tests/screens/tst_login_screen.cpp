@@ -23,7 +23,8 @@ class TestLoginScreen : public QObject {
                             QSize size = {VantrelApp::defaultWidth, VantrelApp::defaultHeight}) {
         ApiFixture::configure(*m_server, QStringLiteral("1"), QStringLiteral("1"));
         auto *screen = f.open(new LoginScreen(), size);
-        QTest::qWaitFor([&] { return !screen->state().isLoading; }, 5000);
+        if (!QTest::qWaitFor([&] { return !screen->state().isLoading; }, 5000))
+            qWarning("the screen did not finish its first load");
         return screen;
     }
 

@@ -30,7 +30,8 @@ class TestReportScreen : public QObject {
     ReportScreen *open(ScreenFixture &f) {
         ApiFixture::configure(*m_server);
         auto *screen = f.open(new ReportScreen());
-        QTest::qWaitFor([&] { return !m_server->requests().isEmpty() && !screen->isLoading(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !m_server->requests().isEmpty() && !screen->isLoading(); }, 5000))
+            qWarning("the screen did not finish its first load");
         return screen;
     }
 
