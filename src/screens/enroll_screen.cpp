@@ -3,6 +3,7 @@
 #include "services/api_service.h"
 #include "widgets/console_kit.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -30,8 +31,14 @@ EnrollScreen::EnrollScreen(QWidget *parent)
     cardLayout->addWidget(makeLabel(
         QStringLiteral("Run the app on Android or iOS to capture face samples with the live camera stream."),
         13, QFont::Normal, QColor(Brand::slate)));
+    // Full width up to 560, centred; no alignment flag, so the wrapped lines get the card's real width.
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *row = new QHBoxLayout();
+    row->addStretch(0);
+    row->addWidget(card, 1);
+    row->addStretch(0);
     middle->addStretch();
-    middle->addWidget(card, 0, Qt::AlignHCenter);
+    middle->addLayout(row);
     middle->addStretch();
     layout->addLayout(middle, 1);
 }

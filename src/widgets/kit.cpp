@@ -243,6 +243,8 @@ RoundIconButton::RoundIconButton(const QString &icon, QColor color, QWidget *par
     , m_color(color) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(44, 44);
+    // Reached with Tab; a click or a new screen does not park the focus ring on it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void RoundIconButton::paintEvent(QPaintEvent *) {

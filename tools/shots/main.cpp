@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -275,6 +276,8 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     VantrelApp::prepareApplication();
+    // Pictures show no hover: the pointer waits outside every window.
+    QCursor::setPos(-1000, -1000);
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
     QDir().mkpath(g_out);
     QTemporaryDir dir;
