@@ -134,27 +134,30 @@ void SplashScreen::paintEvent(QPaintEvent *) {
     const double top = free * 2 / 5;
     const double cx = width() / 2.0;
 
-    p.save();
+    // At the start of the entrance the logo has no size and no opacity: nothing to draw yet.
     const double scale = elasticOut(m_logoValue);
-    const double centreY = top + logoBlock / 2;
-    p.translate(cx, centreY);
-    p.scale(scale, scale);
-    p.translate(-cx, -centreY);
-    p.setOpacity(std::clamp(m_logoValue, 0.0, 1.0));
-    const QRectF circle(cx - 55, top, 110, 110);
-    p.setBrush(QColor(255, 255, 255, qRound(255 * 0.15)));
-    p.setPen(QPen(QColor(255, 255, 255, qRound(255 * 0.30)), 2));
-    p.drawEllipse(circle);
-    Paint::icon(p, circle, QStringLiteral("fingerprint"), Qt::white, 60);
-    p.setPen(Qt::white);
-    p.setFont(Fonts::poppins(32, QFont::Bold, 1));
-    const QRectF title(0, circle.bottom() + 28, width(), 48);
-    p.drawText(title, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Olvena"));
-    p.setPen(QColor(255, 255, 255, qRound(255 * 0.85)));
-    p.setFont(Fonts::poppins(14, QFont::Normal, 0.5));
-    p.drawText(QRectF(0, title.bottom() + 8, width(), 21), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("Smart Attendance Management"));
-    p.restore();
+    if (scale > 0 && m_logoValue > 0) {
+        p.save();
+        const double centreY = top + logoBlock / 2;
+        p.translate(cx, centreY);
+        p.scale(scale, scale);
+        p.translate(-cx, -centreY);
+        p.setOpacity(std::clamp(m_logoValue, 0.0, 1.0));
+        const QRectF circle(cx - 55, top, 110, 110);
+        p.setBrush(QColor(255, 255, 255, qRound(255 * 0.15)));
+        p.setPen(QPen(QColor(255, 255, 255, qRound(255 * 0.30)), 2));
+        p.drawEllipse(circle);
+        Paint::icon(p, circle, QStringLiteral("fingerprint"), Qt::white, 60);
+        p.setPen(Qt::white);
+        p.setFont(Fonts::poppins(32, QFont::Bold, 1));
+        const QRectF title(0, circle.bottom() + 28, width(), 48);
+        p.drawText(title, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Olvena"));
+        p.setPen(QColor(255, 255, 255, qRound(255 * 0.85)));
+        p.setFont(Fonts::poppins(14, QFont::Normal, 0.5));
+        p.drawText(QRectF(0, title.bottom() + 8, width(), 21), Qt::AlignHCenter | Qt::AlignVCenter,
+                   QStringLiteral("Smart Attendance Management"));
+        p.restore();
+    }
 
     const double dotsTop = top + logoBlock + free * 3 / 5;
     for (int i = 0; i < 3; ++i) {

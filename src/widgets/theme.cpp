@@ -159,8 +159,7 @@ void loadEssential() {
         return;
     loaded = true;
     initResources();
-    addFonts({":/fonts/Poppins_400Regular.ttf", ":/fonts/Poppins_700Bold.ttf",
-              ":/fonts/MaterialIcons-Regular.ttf"});
+    addFonts({":/fonts/Poppins_400Regular.ttf"});
 }
 
 void loadAll() {
@@ -169,7 +168,8 @@ void loadAll() {
     if (loaded)
         return;
     loaded = true;
-    addFonts({":/fonts/Poppins_500Medium.ttf", ":/fonts/Poppins_600SemiBold.ttf"});
+    addFonts({":/fonts/Poppins_700Bold.ttf", ":/fonts/MaterialIcons-Regular.ttf",
+              ":/fonts/Poppins_500Medium.ttf", ":/fonts/Poppins_600SemiBold.ttf"});
 }
 
 QFont poppins(double pixelSize, QFont::Weight weight, double letterSpacing) {
