@@ -35,8 +35,8 @@ Theme dark();
 
 // Fonts of the product: Poppins at a given pixel size and weight, and Material Icons.
 namespace Fonts {
-// Registers the font the first frame needs (Poppins regular: the splash screen's first frame shows only
-// its version line, the logo starting at zero size); the rest follow with loadAll(), safe to call again.
+// Registers the bundled fonts once; safe to call again. loadAll() is the same, for callers that run
+// after the first frame.
 void loadEssential();
 void loadAll();
 QFont poppins(double pixelSize, QFont::Weight weight = QFont::Normal, double letterSpacing = 0);
