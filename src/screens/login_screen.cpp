@@ -86,8 +86,8 @@ LoginScreen::LoginScreen(QWidget *parent)
                              QColor(Brand::slate)));
     col->addSpacing(4);
 
-    m_admins = new DropDown(QStringLiteral("Admin User"), QStringLiteral("person"),
-                            QStringLiteral("Select Admin User"));
+    m_admins = new DropDown(QString(), QStringLiteral("person"), QStringLiteral("Select Admin User"));
+    m_admins->setEntryIcon(QStringLiteral("person"));
     m_admins->setObjectName(QStringLiteral("adminUsers"));
     connect(m_admins, &DropDown::picked, this, &LoginScreen::selectAdmin);
     col->addWidget(m_admins);

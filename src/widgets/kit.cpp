@@ -358,7 +358,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(44);
+        s.setHeight(52);
         return s;
     }
 };
@@ -381,6 +381,10 @@ DropDown::DropDown(const QString &label, const QString &icon, const QString &pla
     m_combo->setMinimumContentsLength(8);
     setFocusProxy(m_combo);
     connect(m_combo, &QComboBox::activated, this, [this](int) { Q_EMIT picked(value()); });
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int) {
+        placeCombo();
+        update();
+    });
     connect(&ThemeService::instance(), &ThemeService::themeChanged, this, [this] {
         const Theme &t = theme();
         m_combo->setStyleSheet(
@@ -400,7 +404,7 @@ void DropDown::setEntries(const QList<std::pair<QString, QString>> &entries) {
     const auto current = value();
     m_combo->clear();
     for (const auto &[id, shown] : entries)
-        m_combo->addItem(shown, id);
+        m_combo->addItem(m_entryIcon, shown, id);
     setValue(current);
 }
 
@@ -417,7 +421,28 @@ std::optional<QString> DropDown::value() const {
 }
 
 void DropDown::resizeEvent(QResizeEvent *) {
-    m_combo->setGeometry(44, 20, width() - 48, 34);
+    placeCombo();
+}
+
+void DropDown::placeCombo() {
+    // Without a label the choice sits in the middle of the box; a chosen entry's own icon takes the
+    // place of the box's icon, the placeholder sits after it.
+    const int left = m_entryIcon.isNull() || m_combo->currentIndex() < 0 ? 44 : 10;
+    m_combo->setGeometry(left, m_label.isEmpty() ? (height() - 34) / 2 : 20, width() - left - 4, 34);
+}
+
+void DropDown::setEntryIcon(const QString &glyph) {
+    QPixmap pixmap(QSize(40, 40) * devicePixelRatioF());
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        Paint::icon(p, QRectF(0, 0, 40, 40), glyph, ThemeService::theme().inputLabel, 34);
+    }
+    m_entryIcon = QIcon(pixmap);
+    m_combo->setIconSize(QSize(20, 20));
+    for (int i = 0; i < m_combo->count(); ++i)
+        m_combo->setItemIcon(i, m_entryIcon);
 }
 
 void DropDown::changeEvent(QEvent *e) {
@@ -438,9 +463,15 @@ void DropDown::paintEvent(QPaintEvent *) {
     path.addRoundedRect(r, t.inputRadius, t.inputRadius);
     p.fillPath(path, t.inputFill);
     p.strokePath(path, QPen(focused ? t.inputFocusedBorder : t.inputBorder, focused ? 2 : 1));
-    Paint::icon(p, QRectF(12, 0, 26, height()), m_icon, focused ? t.inputFocusedBorder : t.inputLabel, 22);
+    // With icons on the entries, a chosen entry brings its own icon; the box's icon goes with the
+    // placeholder.
+    if (m_entryIcon.isNull() || m_combo->currentIndex() < 0)
+        Paint::icon(p, QRectF(12, 0, 26, height()), m_icon, focused ? t.inputFocusedBorder : t.inputLabel,
+                    22);
     Paint::icon(p, QRectF(width() - 36, 0, 28, height()), QStringLiteral("arrow_drop_down"), t.inputLabel,
                 24);
+    if (m_label.isEmpty())
+        return;
     p.setPen(focused ? t.inputFocusedBorder : t.inputLabel);
     p.setFont(Fonts::poppins(12));
     p.drawText(QRectF(48, 5, width() - 60, 18), Qt::AlignLeft | Qt::AlignVCenter, m_label);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -185,6 +186,8 @@ public:
     void setEntries(const QList<std::pair<QString, QString>> &entries);
     void setValue(const std::optional<QString> &value);
     std::optional<QString> value() const;
+    // An icon shown before every entry, from the icon font.
+    void setEntryIcon(const QString &glyph);
     QSize sizeHint() const override { return {280, 60}; }
 
 Q_SIGNALS:
@@ -196,9 +199,12 @@ protected:
     void changeEvent(QEvent *) override;
 
 private:
+    void placeCombo();
+
     QString m_label;
     QString m_icon;
     QComboBox *m_combo;
+    QIcon m_entryIcon;
     bool m_settingUp = false;
 };
 

@@ -161,8 +161,9 @@ void loadEssential() {
     initResources();
     // All five before the first frame: a family or weight drawn before it is registered stays
     // resolved to a fallback in Qt's font cache, and registering all of them costs about 3 ms.
-    addFonts({":/fonts/Poppins_400Regular.ttf", ":/fonts/Poppins_700Bold.ttf", ":/fonts/MaterialIcons-Regular.ttf",
-              ":/fonts/Poppins_500Medium.ttf", ":/fonts/Poppins_600SemiBold.ttf"});
+    addFonts({":/fonts/Poppins_400Regular.ttf", ":/fonts/Poppins_700Bold.ttf",
+              ":/fonts/MaterialIcons-Regular.ttf", ":/fonts/Poppins_500Medium.ttf",
+              ":/fonts/Poppins_600SemiBold.ttf"});
 }
 
 void loadAll() {
