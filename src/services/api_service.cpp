@@ -6,7 +6,9 @@
 #include "utils/constants.h"
 #include "utils/errors.h"
 
+#include <QCoro/QCoroFuture>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -206,9 +208,37 @@ QCoro::Task<QList<AttendanceRecord>> ApiService::getAttendance(const QString &da
     co_return recordList<AttendanceRecord>(answer);
 }
 
+namespace {
+
+struct DecodedEncodings {
+    QList<Json> rows;
+    std::optional<QString> error;
+};
+
+// Runs on a worker thread: the error travels back as a value, never as an exception across threads.
+DecodedEncodings decodeEncodingsOnWorker(HttpAnswer answer) {
+    DecodedEncodings decoded;
+    try {
+        decoded.rows = ApiService::decodeFaceEncodings(std::move(answer));
+    } catch (const AppError &e) {
+        decoded.error = e.text();
+    }
+    return decoded;
+}
+
+} // namespace
+
 QCoro::Task<QList<Json>> ApiService::getAllFaceEncodings() {
     HttpAnswer answer = co_await HttpClient::get(sessionQuery(QStringLiteral("faces"), {}));
-    co_return decodeFaceEncodings(std::move(answer));
+    const Json *data = member(answer.body, "data");
+    if (data == nullptr || !data->is_array() || data->size() < 2000)
+        co_return decodeFaceEncodings(std::move(answer));
+    // A large site's encodings are regrouped on a worker thread too, like their parse, so the window
+    // keeps painting; the result comes back to this thread.
+    DecodedEncodings decoded = co_await QtConcurrent::run(decodeEncodingsOnWorker, std::move(answer));
+    if (decoded.error)
+        throw FormatError(*decoded.error);
+    co_return decoded.rows;
 }
 
 QList<Json> ApiService::decodeFaceEncodings(HttpAnswer answer) {

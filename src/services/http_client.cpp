@@ -295,10 +295,8 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray verb, QString urlText, QByte
 
     Decoded decoded;
     if (raw.body.size() >= kWorkerDecodeBytes) {
-        const QByteArray bytes = std::move(raw.body);
-        const QByteArray contentType = raw.contentType;
-        decoded =
-            co_await QtConcurrent::run([bytes, contentType] { return decodeNoThrow(contentType, bytes); });
+        // A plain function, not a capturing lambda: GCC 12 mishandles lambdas made inside coroutines.
+        decoded = co_await QtConcurrent::run(decodeNoThrow, raw.contentType, std::move(raw.body));
     } else {
         decoded = decodeNoThrow(raw.contentType, raw.body);
     }

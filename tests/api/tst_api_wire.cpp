@@ -356,6 +356,30 @@ private Q_SLOTS:
         QCOMPARE(ok(ApiService::getAllFaceEncodings()).size(), 2);
     }
 
+    void aLargeSiteIsDecodedOffTheWindowThread() {
+        // Big enough for both the parse and the regrouping to leave the GUI thread.
+        QByteArray body = R"({"success":true,"data":[)";
+        for (int i = 0; i < 3000; ++i) {
+            if (i > 0)
+                body += ',';
+            QByteArray entry =
+                "{'emp_id':ID,'emp_printname':'Employee with a long enough name to make this big',"
+                "'encodings':[[0.5,0.25,1],[1,2,3]],'note':'NOTE'}";
+            entry.replace('\'', '"')
+                .replace("ID", QByteArray::number(i + 1))
+                .replace("NOTE", QByteArray(160, 'x'));
+            body += entry;
+        }
+        body += "]}";
+        m_server->setDefaultResponse(TestHttpServer::json(body));
+        const auto rows = ok(ApiService::getAllFaceEncodings());
+        QCOMPARE(rows.size(), 6000);
+        QVERIFY(body.size() > 512 * 1024);
+        QCOMPARE(rows[1]["encoding"].dump(), std::string("[1.0,2.0,3.0]"));
+        QCOMPARE(rows[1]["emp_id"].get<std::string>(), std::string("1"));
+        QCOMPARE(rows.last()["emp_id"].get<std::string>(), std::string("3000"));
+    }
+
     void unsuccessfulAnswersGiveEmptyResults_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("false") << QByteArray(R"({"success":false,"data":[{"emp_id":1}]})");
