@@ -82,6 +82,11 @@ void TokenVault::useMemoryForTesting() {
     g_memoryToken.reset();
 }
 
+void TokenVault::usePlatformStorage() {
+    g_memoryOnly = false;
+    g_memoryToken.reset();
+}
+
 std::optional<QString> TokenVault::memoryTokenForTesting() {
     return g_memoryToken;
 }

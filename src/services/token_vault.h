@@ -18,5 +18,6 @@ public:
 
     // Keeps the token in memory only, so tests never touch the desktop's keyring.
     static void useMemoryForTesting();
+    static void usePlatformStorage();
     static std::optional<QString> memoryTokenForTesting();
 };

@@ -124,6 +124,24 @@ private Q_SLOTS:
         QVERIFY(!TokenVault::memoryTokenForTesting());
     }
 
+    void withoutAKeyringOnlyThePresenceIsKept() {
+#ifndef Q_OS_WIN
+        // No session bus: no Secret Service to ask. The session still opens, and the file never holds it.
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        TokenVault::usePlatformStorage();
+        const auto outcome = await(TokenVault::store(QStringLiteral("platform-secret-token")));
+        TokenVault::useMemoryForTesting();
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QVERIFY(!outcome.failed());
+        QVERIFY(PreferenceStore::contains(Key::Token));
+        QFile file(m_ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("platform-secret-token"));
+#endif
+    }
+
     void emptyUsernameIsNoAdmin() {
         ApiService::saveLoggedInAdmin(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4"), QString());
